@@ -1,0 +1,11 @@
+#include "app/FileExists.h"
+
+#include "platform/Platform.h"
+
+#include <filesystem>
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    std::filesystem::last_write_time(platform::toPath(path), error);
+    return !error;
+}

@@ -1,0 +1,298 @@
+#include "app/Form1.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/CursorFile.h"
+#include "app/ErrorReport.h"
+#include "app/Failure.h"
+#include "app/FileExists.h"
+#include "app/Launcher.h"
+#include "app/PictureButton.h"
+#include "app/ProgressBar.h"
+#include "app/RandomSource.h"
+#include "app/SettingsStore.h"
+#include "app/Twips.h"
+#include "printlist/PrintListModel.h"
+#include "printlist/PrintListView.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QStyle>
+
+#include <cmath>
+
+namespace {
+
+QFont arialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QString toQString(const std::u32string& text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u32string toU32(const QString& text) {
+    const QList<uint> codes = text.toUcs4();
+    return std::u32string(codes.begin(), codes.end());
+}
+
+} // namespace
+
+Form1::Form1(const Form1Services& services, QWidget* parent)
+    : QWidget(parent), m_services(services) {
+    setObjectName(QStringLiteral("Form1"));
+    buildControls();
+    setTabOrder();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+    setFont(arialBold(9));
+    setFixedSize(Twips::toPixels(ClientWidthTwips), Twips::toPixels(ClientHeightTwips));
+    setMouseTracking(true);
+
+    m_listModel = new PrintListModel(this);
+    m_printList = new PrintListView(m_listModel, this);
+    m_printList->setObjectName(QStringLiteral("ListView1"));
+    m_printList->setGeometry(Twips::toRect(120, 120, 6840, 2535));
+    m_printList->setFont(arialBold(9));
+
+    const QFont buttonFont = arialBold(11.25);
+    auto makeButton = [&](QPushButton* button, const char* name, QRect geometry) {
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(geometry);
+        button->setFont(buttonFont);
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        return button;
+    };
+    m_moveUpButton = new PictureButton(style()->standardIcon(QStyle::SP_ArrowUp),
+                                       QStringLiteral("Move Up"), this);
+    makeButton(m_moveUpButton, "PushButton3", Twips::toRect(7080, 120, 840, 1200));
+    m_moveDownButton = new PictureButton(style()->standardIcon(QStyle::SP_ArrowDown),
+                                         QStringLiteral("Move Down"), this);
+    makeButton(m_moveDownButton, "PushButton5", Twips::toRect(7080, 1440, 840, 1200));
+    m_addFilesButton = makeButton(new QPushButton(QStringLiteral("Add Project File(s)"), this),
+                                  "PushButton1", Twips::toRect(120, 2760, 3840, 405));
+    m_addFolderButton =
+        makeButton(new QPushButton(QStringLiteral("Add All Project Files In Folder"), this),
+                   "PushButton4", Twips::toRect(4080, 2760, 3840, 405));
+    m_clearButton = makeButton(new QPushButton(QStringLiteral("Clear List"), this), "PushButton6",
+                               Twips::toRect(120, 3270, 3840, 405));
+    m_samplesButton = makeButton(new QPushButton(QStringLiteral("Load Sample/Example Files"), this),
+                                 "PushButton7", Twips::toRect(4080, 3270, 3840, 405));
+
+    m_printerFrame = new QGroupBox(QStringLiteral("Select Printer"), this);
+    m_printerFrame->setObjectName(QStringLiteral("Frame1"));
+    m_printerFrame->setGeometry(Twips::toRect(120, 3750, 7800, 800));
+    m_printerFrame->setMouseTracking(true);
+    m_printerFrame->installEventFilter(this);
+    m_printerCombo = new QComboBox(m_printerFrame);
+    m_printerCombo->setObjectName(QStringLiteral("Combo1"));
+    m_printerCombo->setGeometry(Twips::toRect(240, 300, 7320, 345));
+    m_printerCombo->setEditable(false);
+
+    m_pauseFrame = new QGroupBox(QStringLiteral("Pause Option"), this);
+    m_pauseFrame->setObjectName(QStringLiteral("Frame2"));
+    m_pauseFrame->setGeometry(Twips::toRect(120, 4635, 7800, 840));
+    m_pauseFrame->setMouseTracking(true);
+    m_pauseFrame->installEventFilter(this);
+    m_pauseCombo = new QComboBox(m_pauseFrame);
+    m_pauseCombo->setObjectName(QStringLiteral("Combo2"));
+    m_pauseCombo->setGeometry(Twips::toRect(240, 300, 6720, 345));
+    m_pauseCombo->setEditable(false);
+    m_pauseHelpButton = makeButton(new QPushButton(QStringLiteral("?"), m_pauseFrame),
+                                   "PushButton8", Twips::toRect(7080, 300, 480, 345));
+
+    m_startButton = makeButton(new QPushButton(QStringLiteral("Start Printing"), this),
+                               "PushButton2", Twips::toRect(120, 5580, 7800, 405));
+
+    m_progressBar = new ProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setGeometry(Twips::toRect(120, 6105, 7800, 405));
+}
+
+void Form1::setTabOrder() {
+    // Tab indexes 0 to 13; the frames and the progress bar take no focus of their own.
+    const QWidget* order[] = {m_printList,      m_printerCombo,   m_moveUpButton,
+                              m_moveDownButton, m_addFilesButton, m_addFolderButton,
+                              m_startButton,    m_clearButton,    m_samplesButton,
+                              m_pauseCombo,     m_pauseHelpButton};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+    m_progressBar->setFocusPolicy(Qt::NoFocus);
+}
+
+QPushButton* Form1::PushButton(int number) const {
+    QPushButton* const buttons[] = {m_addFilesButton,  m_startButton,    m_moveUpButton,
+                                    m_addFolderButton, m_moveDownButton, m_clearButton,
+                                    m_samplesButton,   m_pauseHelpButton};
+    if (number < 1 || number > 8)
+        return nullptr;
+    return buttons[number - 1];
+}
+
+QString Form1::programFile(const QString& name) const {
+    return m_services.programFolder + '/' + name;
+}
+
+bool Form1::Form_Load() {
+    ErrorReport report(*this, ErrorReport::location("Form1", "Form_Load"));
+    report.step(1, [&] { ApplySkin(); });
+    report.step(2, [&] {
+        setWindowTitle(QString::fromLatin1(ProductName));
+        setWindowIcon(QIcon(QStringLiteral(":/tandorel/icons/tandorel.png")));
+    });
+    report.step(3, [&] { SetApplicationTitle(); });
+    report.step(4, [&] {
+        const QString cursorFile = programFile(QString::fromLatin1(HandCursorFile));
+        if (FileExists(cursorFile.toStdString())) {
+            const CursorFile cursor = CursorFile::Load(cursorFile);
+            m_handCursor =
+                QCursor(QPixmap::fromImage(cursor.image), cursor.hotSpot.x(), cursor.hotSpot.y());
+            m_hasHandCursor = true;
+        }
+    });
+    report.step(5, [&] { OpenWebSiteOccasionally(); });
+    report.step(6, [&] {
+        if (m_services.settings->Read(QStringLiteral("Snapshot"), QString()).isEmpty())
+            RecordSampleFiles();
+    });
+    report.step(7, [&] {
+        if (m_services.settings->Read(QStringLiteral("Snapshot"), QString()).isEmpty())
+            RecordSampleFiles();
+    });
+    report.step(8, [&] { m_printList->AddColumn(QStringLiteral("Project File(s)"), 6500); });
+    report.step(9, [&] { CheckPdfPrinter(); });
+    report.step(10, [&] { FillPrinterList(); });
+    report.step(11, [&] { FillPauseList(); });
+    bool projectInstalled = true;
+    report.step(12, [&] { projectInstalled = CheckProjectInstalled(); });
+    return projectInstalled;
+}
+
+void Form1::Form_Unload() {
+    m_services.exitProgram(0);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Form_Unload();
+}
+
+void Form1::ApplySkin() {
+    const QString skinFile = programFile(QString::fromLatin1(SkinFile));
+    if (!QFileInfo(skinFile).isFile())
+        return;
+    applyFaceColor();
+    QFile file(skinFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure("Skin file could not be read: " + skinFile.toStdString());
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+    m_skinned = true;
+}
+
+void Form1::applyFaceColor() {
+    // The window and its frames take the colour of button faces.
+    const QColor face = palette().color(QPalette::Button);
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_printerFrame),
+                            static_cast<QWidget*>(m_pauseFrame)}) {
+        QPalette colours = widget->palette();
+        colours.setColor(QPalette::Window, face);
+        widget->setPalette(colours);
+        widget->setAutoFillBackground(true);
+    }
+}
+
+void Form1::SetApplicationTitle() {
+    m_applicationTitle =
+        toQString(ApplicationTitle::fromProductName(toU32(QString::fromLatin1(ProductName))));
+}
+
+void Form1::OpenWebSiteOccasionally() {
+    const int n = static_cast<int>(std::floor(m_services.random->Next() * 100)) + 1;
+    if (n == 7)
+        m_services.launcher->OpenAddress(QString::fromLatin1(WebAddress));
+}
+
+UserDialogs::Answer Form1::MsgBox(const QString& text, UserDialogs::Buttons buttons) {
+    return m_services.dialogs->MessageBox(this, text, m_applicationTitle, UserDialogs::Icon::None,
+                                          buttons);
+}
+
+void Form1::showErrorReport(const std::string& text) {
+    m_services.dialogs->MessageBox(this, QString::fromStdString(text),
+                                   QString::fromLatin1(ErrorReport::Caption),
+                                   UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
+}
+
+void Form1::SetMousePointer(Pointer pointer) {
+    m_pointer = pointer;
+    switch (pointer) {
+    case Pointer::Default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case Pointer::Busy:
+        setCursor(Qt::WaitCursor);
+        break;
+    case Pointer::Custom:
+        setCursor(m_hasHandCursor ? m_handCursor : QCursor(Qt::ArrowCursor));
+        break;
+    }
+}
+
+void Form1::Form_MouseMove() {
+    if (!IsBusy())
+        SetMousePointer(Pointer::Default);
+}
+
+void Form1::Frame1_MouseMove() {
+    Form_MouseMove();
+}
+
+void Form1::Frame2_MouseMove() {
+    Form_MouseMove();
+}
+
+void Form1::PushButton_MouseMove() {
+    if (!IsBusy())
+        SetMousePointer(Pointer::Custom);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event) {
+    Form_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (watched == m_printerFrame)
+            Frame1_MouseMove();
+        else if (watched == m_pauseFrame)
+            Frame2_MouseMove();
+        else if (qobject_cast<QPushButton*>(watched))
+            PushButton_MouseMove();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Start-up steps supplied by other parts of the program.
+
+void Form1::RecordSampleFiles() {}
+
+void Form1::CheckPdfPrinter() {}
+
+void Form1::FillPrinterList() {}
+
+void Form1::FillPauseList() {}
+
+bool Form1::CheckProjectInstalled() {
+    return true;
+}

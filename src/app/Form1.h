@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/ErrorReportSink.h"
+#include "app/Form1Services.h"
+#include "app/UserDialogs.h"
+
+#include <QCursor>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class PictureButton;
+class PrintListModel;
+class PrintListView;
+class ProgressBar;
+
+// The main window: the print list, every button of the program, the printer and pause choices
+// and the progress bar. Its start-up sequence runs in Form_Load before it is first shown.
+class Form1 : public QWidget, private ErrorReportSink {
+    Q_OBJECT
+
+public:
+    static constexpr const char* ProductName = "Tandorel";
+    static constexpr const char* WebAddress = "https://www.veskari.example/tandorel";
+    static constexpr const char* SkinFile = "x/o.cjs";
+    static constexpr const char* HandCursorFile = "HAND-M.CUR";
+    static constexpr int ClientWidthTwips = 8040;
+    static constexpr int ClientHeightTwips = 6600;
+
+    // The window's mouse pointer; Busy (the hourglass) is the busy state of the window.
+    enum class Pointer { Default = 0, Busy = 11, Custom = 99 };
+
+    explicit Form1(const Form1Services& services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence. False when the program must end without showing the window.
+    bool Form_Load();
+    // The window is being closed: ends the program.
+    void Form_Unload();
+
+    PrintListView* ListView1() const { return m_printList; }
+    PrintListModel* ListItems() const { return m_listModel; }
+    // PushButton1 to PushButton8.
+    QPushButton* PushButton(int number) const;
+    QGroupBox* Frame1() const { return m_printerFrame; }
+    QGroupBox* Frame2() const { return m_pauseFrame; }
+    QComboBox* Combo1() const { return m_printerCombo; }
+    QComboBox* Combo2() const { return m_pauseCombo; }
+    ProgressBar* ProgressBar1() const { return m_progressBar; }
+
+    Pointer MousePointer() const { return m_pointer; }
+    void SetMousePointer(Pointer pointer);
+    bool IsBusy() const { return m_pointer == Pointer::Busy; }
+    bool HasHandCursor() const { return m_hasHandCursor; }
+    bool IsSkinned() const { return m_skinned; }
+
+    const QString& ApplicationTitle() const { return m_applicationTitle; }
+    // A message box with the application title as its caption and no icon.
+    UserDialogs::Answer MsgBox(const QString& text,
+                               UserDialogs::Buttons buttons = UserDialogs::Buttons::Ok);
+
+    void ApplySkin();
+    void SetApplicationTitle();
+    void OpenWebSiteOccasionally();
+
+    // Pointer rules: over a button the hand, over the background or a frame the arrow; neither
+    // ever replaces the hourglass.
+    void Form_MouseMove();
+    void Frame1_MouseMove();
+    void Frame2_MouseMove();
+    void PushButton_MouseMove();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showErrorReport(const std::string& text) override;
+    void buildControls();
+    void setTabOrder();
+    QString programFile(const QString& name) const;
+    void applyFaceColor();
+
+    // Start-up steps supplied by other parts of the program.
+    void RecordSampleFiles();
+    void CheckPdfPrinter();
+    void FillPrinterList();
+    void FillPauseList();
+    bool CheckProjectInstalled();
+
+    Form1Services m_services;
+    QString m_applicationTitle;
+    Pointer m_pointer = Pointer::Default;
+    QCursor m_handCursor;
+    bool m_hasHandCursor = false;
+    bool m_skinned = false;
+
+    PrintListModel* m_listModel = nullptr;
+    PrintListView* m_printList = nullptr;
+    QPushButton* m_addFilesButton = nullptr;   // PushButton1
+    QPushButton* m_startButton = nullptr;      // PushButton2
+    PictureButton* m_moveUpButton = nullptr;   // PushButton3
+    QPushButton* m_addFolderButton = nullptr;  // PushButton4
+    PictureButton* m_moveDownButton = nullptr; // PushButton5
+    QPushButton* m_clearButton = nullptr;      // PushButton6
+    QPushButton* m_samplesButton = nullptr;    // PushButton7
+    QPushButton* m_pauseHelpButton = nullptr;  // PushButton8
+    QGroupBox* m_printerFrame = nullptr;
+    QGroupBox* m_pauseFrame = nullptr;
+    QComboBox* m_printerCombo = nullptr;
+    QComboBox* m_pauseCombo = nullptr;
+    ProgressBar* m_progressBar = nullptr;
+};

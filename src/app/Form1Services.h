@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Launcher;
+class RandomSource;
+class SettingsStore;
+class UserDialogs;
+
+// Everything the main window reaches outside the process. The program hands it the real parts;
+// a test hands it fakes where it must and real parts where it can.
+struct Form1Services {
+    SettingsStore* settings = nullptr;
+    UserDialogs* dialogs = nullptr;
+    Launcher* launcher = nullptr;
+    RandomSource* random = nullptr;
+    // The folder that holds the executable, without a trailing separator.
+    QString programFolder;
+    // Ends the program at once, wherever it stands.
+    std::function<void(int)> exitProgram;
+};

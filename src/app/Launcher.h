@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Opens an address with the system's handler for it.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    virtual void OpenAddress(const QString& address) = 0;
+};

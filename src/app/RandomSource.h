@@ -1,0 +1,8 @@
+#pragma once
+
+// Uniform numbers in [0, 1).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual double Next() = 0;
+};

@@ -1,0 +1,47 @@
+#include "app/SettingsStore.h"
+
+#include "app/Failure.h"
+
+#include <QSettings>
+
+namespace {
+
+QString fullKey(const QString& key) {
+    return QString::fromLatin1(SettingsStore::Section) + '/' + key;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore()
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QString::fromLatin1(Application))) {}
+
+SettingsStore::SettingsStore(const QString& iniFile)
+    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::Read(const QString& key, const QString& defaultValue) const {
+    return m_settings->value(fullKey(key), defaultValue).toString();
+}
+
+int SettingsStore::ReadNumber(const QString& key, int defaultValue) const {
+    const QString text = Read(key, QString::number(defaultValue));
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw Failure("Type mismatch");
+    return number;
+}
+
+void SettingsStore::Write(const QString& key, const QString& value) {
+    m_settings->setValue(fullKey(key), value);
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        throw Failure("The setting \"" + key.toStdString() + "\" could not be saved in " +
+                      m_settings->fileName().toStdString());
+}
+
+QString SettingsStore::location() const {
+    return m_settings->fileName();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Facts about the operating system the program was built for, as plain values, so that logic
+// written on top of them can be tested for every platform on any machine.
+namespace platform {
+
+// The separator between folder and file names: '\\' on Windows, '/' elsewhere.
+char pathSeparator();
+
+} // namespace platform
+
+#include <filesystem>
+
+namespace platform {
+
+// A UTF-8 path as the file system's own path type.
+inline std::filesystem::path toPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+} // namespace platform

@@ -1,0 +1,9 @@
+#include "platform/Platform.h"
+
+namespace platform {
+
+char pathSeparator() {
+    return '/';
+}
+
+} // namespace platform

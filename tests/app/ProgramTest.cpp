@@ -1,0 +1,71 @@
+// Starts the built program as a user would, on a virtual X display of its own, and sees its main
+// window come up and stay up.
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        m_server.setProgram("Xvfb");
+        m_server.setArguments(
+            {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_server.start();
+        if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(20000))
+            m_display = ":" + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~VirtualDisplay() {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString name() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+QString windowTree(const QString& display) {
+    QProcess xwininfo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    xwininfo.setProcessEnvironment(env);
+    xwininfo.start("xwininfo", {"-root", "-tree"});
+    xwininfo.waitForFinished(5000);
+    return QString::fromUtf8(xwininfo.readAllStandardOutput());
+}
+
+TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
+
+    QTemporaryDir home;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display.name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(TANDOREL_BIN_DIR "/tandorel"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    bool windowShown = false;
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !windowShown;) {
+        windowShown = windowTree(display.name()).contains("\"Tandorel\"");
+        if (!windowShown && program.waitForFinished(100))
+            break;
+    }
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(program.state(), QProcess::Running) << "exit code " << program.exitCode();
+    program.kill();
+    program.waitForFinished(5000);
+}
+
+} // namespace

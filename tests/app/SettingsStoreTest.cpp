@@ -1,0 +1,63 @@
+#include "app/SettingsStore.h"
+#include "app/Failure.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsStoreTest, UnwrittenKeysReadAsTheCallersDefault) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("s.ini"));
+    EXPECT_EQ(store.Read("Combo1", ""), "");
+    EXPECT_EQ(store.ReadNumber("Combo2", 5), 5);
+    EXPECT_EQ(store.Read("Extension", "mpp"), "mpp");
+    EXPECT_EQ(store.Read("Extension", "xml"), "xml");
+}
+
+TEST(SettingsStoreTest, EveryWriteIsOnDiskAtOnceAndReadByANewStore) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("s.ini");
+    SettingsStore store(file);
+    const QString snapshot = QString::fromUtf8("a\x01\x7f\xc3\xa9|;=\"[]\\ end");
+    store.Write("Combo1", "2");
+    store.Write("Backup Path", "/home/u/Desktop/");
+    store.Write("Snapshot", snapshot);
+    // Nothing is flushed later: a second store sees it while the first still lives.
+    SettingsStore again(file);
+    EXPECT_EQ(again.ReadNumber("Combo1", -1), 2);
+    EXPECT_EQ(again.Read("Backup Path", ""), "/home/u/Desktop/");
+    EXPECT_EQ(again.Read("Snapshot", ""), snapshot);
+    QFile ini(file);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[Tandorel]"));
+}
+
+TEST(SettingsStoreTest, ANumberThatIsNotOneIsAFailure) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("s.ini"));
+    store.Write("Combo1", "seven");
+    EXPECT_THROW(store.ReadNumber("Combo1", 0), Failure);
+}
+
+TEST(SettingsStoreTest, TheUsersStoreIsVeskariUnderTheConfigurationFolder) {
+    // The test main points the configuration folder at a temporary one.
+    SettingsStore store;
+    EXPECT_TRUE(store.location().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    EXPECT_TRUE(store.location().endsWith("Veskari.conf")) << store.location().toStdString();
+    store.Write("Extension", "xml");
+    EXPECT_EQ(SettingsStore().Read("Extension", "mpp"), "xml");
+}
+
+TEST(SettingsStoreTest, AStoreThatCannotBeWrittenIsAFailure) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath("missing-folder/and/a/file-in-place-of-a-folder"));
+    QFile blocker(dir.filePath("missing-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(store.Write("Combo1", "1"), Failure);
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/Form1.h"
+#include "app/Launcher.h"
+#include "app/RandomSource.h"
+#include "app/SettingsStore.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+class RecordingLauncher : public Launcher {
+public:
+    QStringList opened;
+    void OpenAddress(const QString& address) override { opened << address; }
+};
+
+class FixedRandom : public RandomSource {
+public:
+    double value = 0.5;
+    double Next() override { return value; }
+};
+
+// A real main window on fakes: a private program folder and settings file, scripted dialogs, a
+// launcher that only records, a fixed random source, and an exit that is only recorded.
+class Form1TestBed {
+public:
+    Form1TestBed();
+
+    QString programFolder() const { return m_folder.path(); }
+    // Writes a file into the program folder, making its folders.
+    void writeProgramFile(const QString& name, const QByteArray& content) const;
+    // Copies a file shipped in data/ into the program folder.
+    void copyDataFile(const QString& name) const;
+
+    // Builds the window (once) with the services as they stand.
+    Form1& form();
+
+    ScriptedDialogs dialogs;
+    RecordingLauncher launcher;
+    FixedRandom random;
+    std::unique_ptr<SettingsStore> settings;
+    std::optional<int> exitCode;
+    Form1Services services;
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<Form1> m_form;
+};
