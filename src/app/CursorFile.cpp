@@ -1,6 +1,6 @@
 #include "app/CursorFile.h"
 
-#include "app/Failure.h"
+#include "platform/Failure.h"
 
 #include <QFile>
 

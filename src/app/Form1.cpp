@@ -3,7 +3,6 @@
 #include "app/ApplicationTitle.h"
 #include "app/CursorFile.h"
 #include "app/ErrorReport.h"
-#include "app/Failure.h"
 #include "app/FileExists.h"
 #include "app/Launcher.h"
 #include "app/PictureButton.h"
@@ -11,6 +10,7 @@
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
 #include "app/Twips.h"
+#include "platform/Failure.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
 
@@ -117,6 +117,14 @@ void Form1::buildControls() {
     m_progressBar = new ProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     m_progressBar->setGeometry(Twips::toRect(120, 6105, 7800, 405));
+
+    // Connections of adding files and folders, drag and drop, editing the list
+
+    // Connections of the printer and pause choices
+
+    // Connections of the print run
+
+    // Connections of the sample files
 }
 
 void Form1::setTabOrder() {

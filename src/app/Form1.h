@@ -71,6 +71,14 @@ public:
     void Frame2_MouseMove();
     void PushButton_MouseMove();
 
+    // --- Adding files and folders, drag and drop, editing the list ---
+
+    // --- Printer and pause choices ---
+
+    // --- Print run ---
+
+    // --- Sample files ---
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -112,4 +120,12 @@ private:
     QComboBox* m_printerCombo = nullptr;
     QComboBox* m_pauseCombo = nullptr;
     ProgressBar* m_progressBar = nullptr;
+
+    // --- State of adding files and folders, drag and drop, editing the list ---
+
+    // --- State of the printer and pause choices ---
+
+    // --- State of the print run ---
+
+    // --- State of the sample files ---
 };

@@ -20,4 +20,12 @@ struct Form1Services {
     QString programFolder;
     // Ends the program at once, wherever it stands.
     std::function<void(int)> exitProgram;
+
+    // --- Adding files and folders ---
+
+    // --- Printers ---
+
+    // --- Print run, automation, PDF printer ---
+
+    // --- Sample files ---
 };

@@ -1,6 +1,6 @@
 #include "app/SettingsStore.h"
 
-#include "app/Failure.h"
+#include "platform/Failure.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "printlist/PrintListModel.h"
 
-#include "app/Failure.h"
+#include "platform/Failure.h"
 
 #include <algorithm>
 

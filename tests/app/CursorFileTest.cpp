@@ -1,5 +1,5 @@
 #include "app/CursorFile.h"
-#include "app/Failure.h"
+#include "platform/Failure.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 #include "app/ErrorReport.h"
-#include "app/Failure.h"
+#include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/SettingsStore.h"
-#include "app/Failure.h"
+#include "platform/Failure.h"
 
 #include <QFile>
 #include <QTemporaryDir>

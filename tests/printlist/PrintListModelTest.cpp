@@ -1,5 +1,5 @@
 #include "printlist/PrintListModel.h"
-#include "app/Failure.h"
+#include "platform/Failure.h"
 #include "printlist/PrintListView.h"
 
 #include <QHeaderView>

@@ -1,0 +1,28 @@
+#include "projectserver/Schedule.h"
+
+#include <chrono>
+
+ScheduleTime ScheduleTime::fromParts(int year, int month, int day, int hour, int minute) {
+    using namespace std::chrono;
+    const sys_days date = std::chrono::year(year) /
+                          std::chrono::month(static_cast<unsigned>(month)) /
+                          std::chrono::day(static_cast<unsigned>(day));
+    return {date.time_since_epoch().count() * 24 * 60 + hour * 60 + minute};
+}
+
+void ScheduleTime::toParts(int& year, int& month, int& day, int& hour, int& minute) const {
+    using namespace std::chrono;
+    const std::int64_t minutesInDay = 24 * 60;
+    std::int64_t days = minutes / minutesInDay;
+    std::int64_t rest = minutes % minutesInDay;
+    if (rest < 0) {
+        rest += minutesInDay;
+        --days;
+    }
+    const year_month_day date{sys_days{std::chrono::days{days}}};
+    year = static_cast<int>(date.year());
+    month = static_cast<int>(static_cast<unsigned>(date.month()));
+    day = static_cast<int>(static_cast<unsigned>(date.day()));
+    hour = static_cast<int>(rest / 60);
+    minute = static_cast<int>(rest % 60);
+}

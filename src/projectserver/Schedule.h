@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One project schedule as the automation server prints it, whatever file it was read from.
+
+// A wall-clock date and time as the project file holds it (no time zone): minutes since
+// 1970-01-01 00:00.
+struct ScheduleTime {
+    std::int64_t minutes = 0;
+
+    static ScheduleTime fromParts(int year, int month, int day, int hour = 0, int minute = 0);
+    void toParts(int& year, int& month, int& day, int& hour, int& minute) const;
+    friend auto operator<=>(const ScheduleTime&, const ScheduleTime&) = default;
+};
+
+enum class DurationUnit {
+    Minutes,
+    Hours,
+    Days,
+    Weeks,
+    Months,
+    ElapsedMinutes,
+    ElapsedHours,
+    ElapsedDays,
+    ElapsedWeeks,
+    ElapsedMonths,
+};
+
+struct ScheduleDuration {
+    // Working time in tenths of a minute, as Project keeps it.
+    std::int64_t tenthsOfMinute = 0;
+    DurationUnit unit = DurationUnit::Days;
+    bool estimated = false;
+    friend bool operator==(const ScheduleDuration&, const ScheduleDuration&) = default;
+};
+
+// Numbered as Project numbers them.
+enum class LinkType { FinishToFinish = 0, FinishToStart = 1, StartToFinish = 2, StartToStart = 3 };
+
+struct ScheduleLink {
+    int predecessorUniqueId = 0;
+    LinkType type = LinkType::FinishToStart;
+    // Lag in tenths of a minute (negative: lead) and the unit it is shown in.
+    std::int64_t lagTenthsOfMinute = 0;
+    DurationUnit lagUnit = DurationUnit::Days;
+    friend bool operator==(const ScheduleLink&, const ScheduleLink&) = default;
+};
+
+struct ScheduleTask {
+    int uniqueId = 0;
+    int id = 0;
+    // A blank row of the task table: it keeps its place and shows nothing.
+    bool blank = false;
+    std::string name;
+    int outlineLevel = 1;
+    bool summary = false;
+    bool milestone = false;
+    // Manually scheduled (Project 2010 on): start, finish and duration are the task's own.
+    bool manual = false;
+    std::optional<ScheduleTime> start;
+    std::optional<ScheduleTime> finish;
+    ScheduleDuration duration;
+    int percentComplete = 0;
+    std::vector<ScheduleLink> predecessors;
+};
+
+struct Schedule {
+    std::string title;
+    std::optional<ScheduleTime> projectStart;
+    // Working minutes in a day and a week, for showing durations in days and weeks.
+    int minutesPerDay = 480;
+    int minutesPerWeek = 2400;
+    int daysPerMonth = 20;
+    // In task table order (by ID).
+    std::vector<ScheduleTask> tasks;
+};
