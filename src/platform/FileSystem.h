@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Failure.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A failure to list a folder. AccessDeniedOrNotFound is the one a folder scan passes over.
+class FileSystemError : public Failure {
+public:
+    enum class Kind { AccessDeniedOrNotFound, Other };
+    FileSystemError(Kind kind, const std::string& description)
+        : Failure(description), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// The file system as the program sees it: UTF-8 paths, Windows attribute bits. Each back end
+// maps its platform onto these.
+class FileSystem {
+public:
+    enum Attribute : std::uint32_t {
+        ReadOnly = 1,
+        Hidden = 2,
+        System = 4,
+        Directory = 16,
+        Archive = 32,
+        ReparsePoint = 1024,
+    };
+
+    struct Entry {
+        std::string name; // the name alone, no folder
+        std::uint32_t attributes = 0;
+    };
+
+    virtual ~FileSystem() = default;
+
+    // The attributes of a path; none when they can't be read.
+    virtual std::optional<std::uint32_t> Attributes(const std::string& path) = 0;
+    // The files (not folders) of one folder whose names match the wildcard pattern, as Windows
+    // matches it: no regard to letter case, "*" any run, "?" one character, "*.*" every name.
+    virtual std::vector<Entry> ListFiles(const std::string& folder, const std::string& pattern) = 0;
+    // The subfolders of a folder. Fails with FileSystemError.
+    virtual std::vector<Entry> SubFolders(const std::string& folder) = 0;
+    // True for the root of a drive or of the file system.
+    virtual bool IsRootFolder(const std::string& folder) = 0;
+    // The open test of a query-only open: the path exists and is not a folder.
+    virtual bool CanOpenForQuery(const std::string& path) = 0;
+    // The ordinary deletion; false when it failed.
+    virtual bool DeleteFile(const std::string& path) = 0;
+    // Deletes also a read-only file. Fails with Failure.
+    virtual void ForceDeleteFile(const std::string& path) = 0;
+    // Something that tells folders apart however they are reached (through links too); none
+    // when it can't be read.
+    virtual std::optional<std::string> FolderIdentity(const std::string& folder) = 0;
+};

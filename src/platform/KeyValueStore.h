@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Per-user string values under a key path of the current user's hive, as the registry keeps
+// them ("Software\\Veskari PDF Writer"). Elsewhere than Windows a file per key under the user's
+// configuration folder, written atomically, readable by another process.
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    // Opens the key (creating it when missing), writes the values in order, closes it. As the
+    // registry's result codes are not looked at by the caller, a failure here is silent.
+    virtual void WriteStrings(const std::string& keyPath,
+                              const std::vector<std::pair<std::string, std::string>>& values) = 0;
+    virtual std::optional<std::string> ReadString(const std::string& keyPath,
+                                                  const std::string& name) = 0;
+};
