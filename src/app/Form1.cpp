@@ -6,11 +6,17 @@
 #include "app/FileExists.h"
 #include "app/Launcher.h"
 #include "app/PictureButton.h"
+#include "app/PrinterSource.h"
 #include "app/ProgressBar.h"
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
 #include "app/Twips.h"
+#include "pdffolder/DesktopFolder.h"
 #include "platform/Failure.h"
+#include "platform/Platform.h"
+#include "printing/Form1PrintHost.h"
+#include "printing/PrintRun.h"
+#include "printing/StartupChecks.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
 
@@ -123,6 +129,7 @@ void Form1::buildControls() {
     // Connections of the printer and pause choices
 
     // Connections of the print run
+    connect(m_startButton, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
 
     // Connections of the sample files
 }
@@ -295,12 +302,48 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::RecordSampleFiles() {}
 
-void Form1::CheckPdfPrinter() {}
+// --- Start-up checks ---
+
+void Form1::CheckPdfPrinter() {
+    if (!m_services.printers)
+        throw Failure("The printers can't be listed");
+    if (!StartupChecks::IsPdfPrinterInstalled(m_services.printers->PrinterNames()))
+        MsgBox(QString::fromStdString(StartupChecks::PdfPrinterMissingMessage()));
+}
 
 void Form1::FillPrinterList() {}
 
 void Form1::FillPauseList() {}
 
 bool Form1::CheckProjectInstalled() {
-    return true;
+    if (StartupChecks::IsProjectInstalled(m_services.automation))
+        return true;
+    MsgBox(QString::fromLatin1(StartupChecks::ProjectMissingMessage));
+    return false;
+}
+
+// --- Print run ---
+
+PrintRun& Form1::printRun() {
+    if (!m_printRun) {
+        const Form1Services& s = m_services;
+        if (!s.automation || !s.pdfPrinterStore || !s.fileSystem || !s.shellNotice || !s.waiter ||
+            !s.clock)
+            throw Failure("The print run's system parts are missing");
+        m_printHost = std::make_unique<Form1PrintHost>(*this, *s.settings, *s.dialogs);
+        m_printRun = std::make_unique<PrintRun>(
+            *m_printHost,
+            PrintRun::Parts{*s.automation, *s.pdfPrinterStore, *s.fileSystem, *s.shellNotice,
+                            *s.waiter, *s.clock, DesktopFolder, platform::pathSeparator()});
+    }
+    return *m_printRun;
+}
+
+void Form1::PushButton2_Click() {
+    ErrorReport report(*this, ErrorReport::location("Form1", "PushButton2_Click"));
+    report.step(1, [&] { printRun().Run(); });
+}
+
+bool Form1::IsPrinting() const {
+    return m_printRun && m_printRun->IsPrinting();
 }

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -14,6 +16,8 @@ class PictureButton;
 class PrintListModel;
 class PrintListView;
 class ProgressBar;
+class Form1PrintHost;
+class PrintRun;
 
 // The main window: the print list, every button of the program, the printer and pause choices
 // and the progress bar. Its start-up sequence runs in Form_Load before it is first shown.
@@ -77,6 +81,13 @@ public:
 
     // --- Print run ---
 
+    // "Start Printing": prints every entry of the list through Microsoft Project.
+    void PushButton2_Click();
+    bool IsPrinting() const;
+    // The run's engine, made at the first press; null before.
+    PrintRun* PrintRunEngine() const { return m_printRun.get(); }
+    QString ProgramFolder() const { return m_services.programFolder; }
+
     // --- Sample files ---
 
 protected:
@@ -126,6 +137,9 @@ private:
     // --- State of the printer and pause choices ---
 
     // --- State of the print run ---
+    PrintRun& printRun();
+    std::unique_ptr<Form1PrintHost> m_printHost;
+    std::unique_ptr<PrintRun> m_printRun;
 
     // --- State of the sample files ---
 };

@@ -4,7 +4,14 @@
 
 #include <functional>
 
+class AutomationServer;
+class FileSystem;
+class KeyValueStore;
 class Launcher;
+class LocalClock;
+class PrinterSource;
+class ShellNotice;
+class Waiter;
 class RandomSource;
 class SettingsStore;
 class UserDialogs;
@@ -26,6 +33,14 @@ struct Form1Services {
     // --- Printers ---
 
     // --- Print run, automation, PDF printer ---
+    AutomationServer* automation = nullptr;
+    KeyValueStore* pdfPrinterStore = nullptr;
+    FileSystem* fileSystem = nullptr;
+    ShellNotice* shellNotice = nullptr;
+    Waiter* waiter = nullptr;
+    LocalClock* clock = nullptr;
+    // The installed printers; the start-up check looks for the PDF printer among them.
+    PrinterSource* printers = nullptr;
 
     // --- Sample files ---
 };

@@ -5,6 +5,10 @@
 #include <memory>
 
 class DesktopLauncher;
+class EventLoopWaiter;
+class QtPrinterSource;
+class ShellNotice;
+class SystemLocalClock;
 class QtUserDialogs;
 class SettingsStore;
 class TimerRandomSource;
@@ -23,4 +27,8 @@ private:
     std::unique_ptr<QtUserDialogs> m_dialogs;
     std::unique_ptr<DesktopLauncher> m_launcher;
     std::unique_ptr<TimerRandomSource> m_random;
+    std::unique_ptr<ShellNotice> m_shellNotice;
+    std::unique_ptr<EventLoopWaiter> m_waiter;
+    std::unique_ptr<SystemLocalClock> m_clock;
+    std::unique_ptr<QtPrinterSource> m_printers;
 };

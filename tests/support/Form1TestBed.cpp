@@ -12,6 +12,15 @@ Form1TestBed::Form1TestBed() {
     services.random = &random;
     services.programFolder = m_folder.filePath(QStringLiteral("program"));
     services.exitProgram = [this](int code) { exitCode = code; };
+    services.automation = &automation;
+    services.pdfPrinterStore = &pdfPrinterStore;
+    services.fileSystem = &files;
+    services.shellNotice = &shellNotice;
+    services.waiter = &waiter;
+    services.clock = &clock;
+    printers.names = {"Office Laser", PdfPrinterName};
+    printers.defaultName = "Office Laser";
+    services.printers = &printers;
     QDir().mkpath(services.programFolder);
 }
 

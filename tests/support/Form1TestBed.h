@@ -4,6 +4,15 @@
 #include "app/Launcher.h"
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
+#include "printing/PdfPrinterName.h"
+#include "support/CallLog.h"
+#include "support/FakePrinterSource.h"
+#include "support/FixedClock.h"
+#include "support/MemoryKeyValueStore.h"
+#include "support/RecordingAutomationServer.h"
+#include "support/RecordingFileSystem.h"
+#include "support/RecordingShellNotice.h"
+#include "support/RecordingWaiter.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QStringList>
@@ -44,6 +53,15 @@ public:
     FixedRandom random;
     std::unique_ptr<SettingsStore> settings;
     std::optional<int> exitCode;
+    // The print run's parts, all logging into one CallLog; the PDF printer is installed.
+    CallLog log;
+    RecordingAutomationServer automation{log};
+    MemoryKeyValueStore pdfPrinterStore{log};
+    RecordingFileSystem files{log};
+    RecordingShellNotice shellNotice{log};
+    RecordingWaiter waiter{log};
+    FixedClock clock;
+    FakePrinterSource printers;
     Form1Services services;
 
 private:

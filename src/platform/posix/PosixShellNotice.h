@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/ShellNotice.h"
+
+// The shell of a POSIX desktop has no change notice to send: nothing is done.
+class PosixShellNotice : public ShellNotice {
+public:
+    void AssociationsChanged() override {}
+};

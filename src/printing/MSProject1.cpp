@@ -1,0 +1,37 @@
+#include "printing/MSProject1.h"
+
+#include "platform/AutomationServer.h"
+
+MSProject1::MSProject1(AutomationServer& server) : m_server(server) {}
+
+bool MSProject1::IsProjectRunning() {
+    try {
+        const std::shared_ptr<AutomationObject> running = m_server.GetActiveObject(ProgId);
+        if (!running)
+            return false;
+        const Variant name = running->DefaultValue();
+        return name.type() == Variant::Type::Text && name.toText() == ExpectedName;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool MSProject1::StopForOpenProject(
+    const std::function<bool(const std::string& question)>& proceedAnyway) {
+    if (!IsProjectRunning())
+        return false;
+    return !proceedAnyway(RunningWarning);
+}
+
+std::shared_ptr<AutomationObject> MSProject1::OpenProjectReadOnly(const std::string& path) {
+    std::shared_ptr<AutomationObject> instance = m_server.CreateObject(ProgId);
+    if (!instance)
+        throw AutomationError(AutomationError::Kind::Other,
+                              std::string("Could not create ") + ProgId);
+    const std::shared_ptr<AutomationObject> application =
+        instance->GetProperty("Application").toObject();
+    if (!application)
+        throw Failure("Object variable or With block variable not set");
+    application->Call("FileOpen", {}, {{"name", path}, {"ReadOnly", true}});
+    return instance;
+}

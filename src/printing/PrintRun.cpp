@@ -1,0 +1,139 @@
+#include "printing/PrintRun.h"
+
+#include "app/ErrorReport.h"
+#include "platform/AutomationServer.h"
+#include "platform/ShellNotice.h"
+#include "printing/FileNameRoutines.h"
+#include "printing/PdfPrinterName.h"
+#include "printing/PrintRunHost.h"
+#include "printing/Waiter.h"
+
+#include <vector>
+
+namespace {
+
+// What a call on a handle that holds no instance gives.
+AutomationObject& need(const std::shared_ptr<AutomationObject>& object) {
+    if (!object)
+        throw Failure("Object variable or With block variable not set");
+    return *object;
+}
+
+AutomationObject& applicationOf(const std::shared_ptr<AutomationObject>& instance) {
+    const std::shared_ptr<AutomationObject> application =
+        need(instance).GetProperty("Application").toObject();
+    return need(application);
+}
+
+} // namespace
+
+PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
+    : m_host(host), m_project(parts.automation), m_waiter(parts.waiter), m_shell(parts.shell),
+      m_separator(parts.separator),
+      m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
+                            parts.clock, *this, [this] { m_host.Yield(); }, parts.desktopFolder,
+                            parts.separator}) {}
+
+void PrintRun::showErrorReport(const std::string& text) {
+    ++m_failures;
+    m_host.showErrorReport(text);
+}
+
+bool PrintRun::printerIsPdf() {
+    return m_host.PrinterText() == PdfPrinterName;
+}
+
+PrintRun::Outcome PrintRun::Run() {
+    if (m_isPrinting)
+        return Outcome::Ignored;
+    m_isPrinting = true;
+    m_failures = 0;
+    ErrorReport report(*this, ErrorReport::location("Form1", "PushButton2_Click"));
+
+    bool empty = false;
+    report.step(2, [&] { empty = m_host.EntryCount() == 0; });
+    if (empty) {
+        report.step(3, [&] { m_host.ShowMessage(NoFilesMessage); });
+        m_isPrinting = false;
+        return Outcome::NoFiles;
+    }
+    bool stop = false;
+    report.step(4, [&] {
+        stop = m_project.StopForOpenProject(
+            [&](const std::string& question) { return m_host.AskYesNo(question); });
+    });
+    if (stop) {
+        m_isPrinting = false;
+        return Outcome::Stopped;
+    }
+    report.step(5, [&] {
+        if (printerIsPdf())
+            m_host.ShowPdfFolderWindow(m_pdf.PdfOutputFolder());
+    });
+
+    // The count is fixed here: entries added while the run works are left for the next run.
+    int count = 0;
+    report.step(6, [&] { count = m_host.EntryCount(); });
+    m_pdf.BeginRun();
+    for (int i = 1; i <= count; ++i)
+        printFile(i);
+
+    report.step(30, [&] { m_host.SetBusy(false); });
+    report.step(31, [&] { m_host.SetProgressValue(0); });
+    report.step(32, [&] { m_host.SetProgressText("Progress Bar"); });
+    report.step(33, [&] { m_host.ShowMessage(DoneMessage); });
+    m_isPrinting = false;
+    return Outcome::Done;
+}
+
+// The steps of one file. The path and the instance start empty for every file, so a file whose
+// entry can't be read or whose Project can't be opened never works on the previous file's.
+void PrintRun::printFile(int i) {
+    ErrorReport report(*this, ErrorReport::location("Form1", "PushButton2_Click"));
+    std::string path;
+    std::shared_ptr<AutomationObject> instance;
+    report.step(10, [&] { path = m_host.EntryText(i); });
+    report.step(11, [&] {
+        const int now = m_host.EntryCount();
+        if (now == 0)
+            throw Failure("Division by zero");
+        m_host.SetProgressValue(static_cast<double>(i) / now * 100.0);
+    });
+    report.step(12,
+                [&] { m_host.SetProgressText(ProcessingPrefix + GetFileName(path, m_separator)); });
+    report.step(13, [&] { m_host.Yield(); });
+    report.step(14, [&] { m_host.SetBusy(true); });
+    report.step(15, [&] {
+        if (path.empty())
+            throw Failure("The list entry could not be read; there is no file to open");
+        instance = m_project.OpenProjectReadOnly(path);
+    });
+    report.step(16,
+                [&] { applicationOf(instance).Call("FilePrintSetup", {m_host.PrinterText()}); });
+    bool pdf = false;
+    report.step(17, [&] {
+        pdf = printerIsPdf();
+        if (pdf)
+            m_pdf.CreatePDF_File(GetFileName(StripExtension(path), m_separator), i);
+    });
+    if (pdf) {
+        report.step(18, [&] { m_shell.AssociationsChanged(); });
+        report.step(19, [&] { m_host.Repaint(); });
+        report.step(20, [&] { m_waiter.WaitSeconds(PdfSettleSeconds); });
+    }
+    report.step(21, [&] { m_host.SetBusy(true); });
+    report.step(22, [&] {
+        std::vector<Variant> arguments(10, Variant::omitted());
+        arguments.emplace_back(false);
+        applicationOf(instance).Call("FilePrint", arguments);
+    });
+    report.step(23, [&] { m_host.SetBusy(true); });
+    report.step(24, [&] { need(instance).Call("quit", {Variant(std::int16_t{0})}); });
+    report.step(25, [&] { m_host.SetBusy(true); });
+    report.step(26, [&] {
+        const std::string pause = m_host.PauseText();
+        if (pause.empty() || pause[0] < '0' || pause[0] > '9')
+            throw Failure("Type mismatch");
+        m_waiter.WaitSeconds(pause[0] - '0' + 1);
+    });
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/ErrorReportSink.h"
+#include "printing/MSProject1.h"
+#include "printing/PDFprint.h"
+
+class PrintRunHost;
+
+// The print run: every entry of the print list, in order, opened read-only in a new Microsoft
+// Project instance, given the chosen printer, printed, and closed, with a pause after each. A
+// failing statement is reported and the run goes on with the next one.
+class PrintRun : private ErrorReportSink {
+public:
+    static constexpr const char* NoFilesMessage = "No files added.";
+    static constexpr const char* DoneMessage = "Done.";
+    static constexpr const char* ProcessingPrefix = "Processing: ";
+    // The wait after preparing each PDF, here and inside the PDF preparation.
+    static constexpr double PdfSettleSeconds = 0.5;
+
+    enum class Outcome {
+        Ignored, // a run was already under way
+        NoFiles, // the list was empty
+        Stopped, // Project was running and the user chose not to go on
+        Done,
+    };
+
+    struct Parts {
+        AutomationServer& automation;
+        KeyValueStore& pdfPrinterStore;
+        FileSystem& files;
+        ShellNotice& shell;
+        Waiter& waiter;
+        LocalClock& clock;
+        std::function<std::string()> desktopFolder;
+        char separator;
+    };
+
+    PrintRun(PrintRunHost& host, const Parts& parts);
+
+    // One press of "Start Printing".
+    Outcome Run();
+
+    bool IsPrinting() const { return m_isPrinting; }
+    // Failures reported during the last run.
+    int FailureCount() const { return m_failures; }
+    PDFprint& Pdf() { return m_pdf; }
+
+private:
+    void printFile(int index);
+    bool printerIsPdf();
+    void showErrorReport(const std::string& text) override;
+
+    PrintRunHost& m_host;
+    MSProject1 m_project;
+    Waiter& m_waiter;
+    ShellNotice& m_shell;
+    char m_separator;
+    PDFprint m_pdf;
+    bool m_isPrinting = false;
+    int m_failures = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/ErrorReportSink.h"
+
+#include <string>
+
+// What a print run needs of the program that hosts it: the main window (message boxes, progress
+// bar, printer and pause lists) or the unattended command (standard error, its arguments).
+class PrintRunHost : public ErrorReportSink {
+public:
+    // The print list, read at the moment of use. EntryText fails when there is no such entry.
+    virtual int EntryCount() = 0;
+    virtual std::string EntryText(int position) = 0; // 1-based
+    // The printer as chosen, and the pause item: a digit followed by " seconds".
+    virtual std::string PrinterText() = 0;
+    virtual std::string PauseText() = 0;
+
+    virtual void SetProgressValue(double value) = 0; // 0 to 100
+    virtual void SetProgressText(const std::string& text) = 0;
+    virtual void SetBusy(bool busy) = 0;
+
+    // A message with an OK button, and a question answered Yes (true) or No.
+    virtual void ShowMessage(const std::string& text) = 0;
+    virtual bool AskYesNo(const std::string& text) = 0;
+
+    // Gives the message loop one turn, and repaints the window at once.
+    virtual void Yield() = 0;
+    virtual void Repaint() = 0;
+
+    // Lets the user confirm the folder for the run's PDF files; returns when that is done, with
+    // the folder in `pdfOutputFolder`.
+    virtual void ShowPdfFolderWindow(std::string& pdfOutputFolder) = 0;
+};

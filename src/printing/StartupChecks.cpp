@@ -1,0 +1,32 @@
+#include "printing/StartupChecks.h"
+
+#include "platform/AutomationServer.h"
+#include "printing/MSProject1.h"
+#include "printing/PdfPrinterName.h"
+
+#include <algorithm>
+
+bool StartupChecks::IsPdfPrinterInstalled(const std::vector<std::string>& printerNames) {
+    return std::find(printerNames.begin(), printerNames.end(), std::string(PdfPrinterName)) !=
+           printerNames.end();
+}
+
+std::string StartupChecks::PdfPrinterMissingMessage() {
+    const std::string name = PdfPrinterName;
+    const std::string lineBreak = "\r\n";
+    return name + " is not installed. Please follow these instructions:" + lineBreak + lineBreak +
+           "1) Go to Control Panel -> Printers and Faxes to add a local printer." + lineBreak +
+           "2) Choose ''CPW2: (" + name + ")'' on Select a Printer Port dialog box, click Next." +
+           lineBreak + "3) Choose a Postscript printer (e.g. HP Color LaserJet PS), click Next." +
+           lineBreak + "4) Enter " + name + " as Printer name, click Next -> Finish.";
+}
+
+bool StartupChecks::IsProjectInstalled(AutomationServer* server) {
+    if (!server)
+        return false;
+    try {
+        return server->CreateObject(MSProject1::ProgId) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "printing/LocalClock.h"
+
+// The system's clock in the local time zone.
+class SystemLocalClock : public LocalClock {
+public:
+    LocalTime Now() override;
+};

@@ -1,0 +1,31 @@
+#include "printing/EventLoopWaiter.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EventLoopWaiterTest, WaitsItsLengthAndHandlesEventsMeanwhile) {
+    EventLoopWaiter waiter;
+    bool handled = false;
+    QTimer::singleShot(10, [&] { handled = true; });
+    QElapsedTimer clock;
+    clock.start();
+    waiter.WaitSeconds(0.08);
+    EXPECT_GE(clock.nsecsElapsed(), 80'000'000);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(handled);
+}
+
+TEST(EventLoopWaiterTest, NothingOrLessReturnsAtOnce) {
+    EventLoopWaiter waiter;
+    QElapsedTimer clock;
+    clock.start();
+    waiter.WaitSeconds(0);
+    waiter.WaitSeconds(-3);
+    EXPECT_LT(clock.elapsed(), 50);
+}
+
+} // namespace

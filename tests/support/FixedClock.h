@@ -1,0 +1,10 @@
+#pragma once
+
+#include "printing/LocalClock.h"
+
+// Always the same local time.
+class FixedClock : public LocalClock {
+public:
+    LocalTime now{2026, 3, 15, 9, 30, 5};
+    LocalTime Now() override { return now; }
+};

@@ -1,0 +1,39 @@
+#include "support/RecordingAutomationObject.h"
+
+#include "support/RecordingAutomationServer.h"
+
+RecordingAutomationObject::RecordingAutomationObject(RecordingAutomationServer& server,
+                                                     std::string name, Variant defaultValue)
+    : m_server(server), m_name(std::move(name)), m_defaultValue(std::move(defaultValue)) {}
+
+RecordingAutomationObject::~RecordingAutomationObject() = default;
+
+Variant RecordingAutomationObject::GetProperty(const std::string& name) {
+    m_server.record(m_name + "." + name, m_name + "." + name);
+    if (name != "Application")
+        return {};
+    if (!m_application) {
+        std::string application = m_name;
+        application.replace(0, std::string("project").size(), "application");
+        m_application = std::make_shared<RecordingAutomationObject>(m_server, application);
+    }
+    return Variant(m_application);
+}
+
+Variant RecordingAutomationObject::Call(const std::string& member,
+                                        const std::vector<Variant>& positional,
+                                        const std::vector<NamedArgument>& named) {
+    std::string arguments;
+    for (const Variant& value : positional)
+        arguments += (arguments.empty() ? "" : ", ") + value.describe();
+    for (const NamedArgument& argument : named)
+        arguments +=
+            (arguments.empty() ? "" : ", ") + argument.name + ":=" + argument.value.describe();
+    m_server.record(m_name + "." + member, m_name + "." + member + "(" + arguments + ")");
+    return {};
+}
+
+Variant RecordingAutomationObject::DefaultValue() {
+    m_server.record(m_name + ".[default]", m_name + ".[default]");
+    return m_defaultValue;
+}

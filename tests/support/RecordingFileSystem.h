@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "support/CallLog.h"
+
+#include <map>
+
+// Files in memory, by path, with their attributes; the deletions are logged. The ordinary
+// deletion fails for a missing or read-only file, the forced one only for a missing file.
+class RecordingFileSystem : public FileSystem {
+public:
+    explicit RecordingFileSystem(CallLog& log) : m_log(log) {}
+
+    std::map<std::string, std::uint32_t> files;
+
+    std::optional<std::uint32_t> Attributes(const std::string& path) override {
+        const auto found = files.find(path);
+        if (found == files.end())
+            return std::nullopt;
+        return found->second;
+    }
+    std::vector<Entry> ListFiles(const std::string&, const std::string&) override { return {}; }
+    std::vector<Entry> SubFolders(const std::string&) override { return {}; }
+    bool IsRootFolder(const std::string&) override { return false; }
+    bool CanOpenForQuery(const std::string& path) override { return files.count(path) > 0; }
+    bool DeleteFile(const std::string& path) override {
+        m_log.add("delete " + path);
+        const auto found = files.find(path);
+        if (found == files.end() || (found->second & ReadOnly))
+            return false;
+        files.erase(found);
+        return true;
+    }
+    void ForceDeleteFile(const std::string& path) override {
+        m_log.add("force delete " + path);
+        if (!files.erase(path))
+            throw Failure("File not found");
+    }
+    std::optional<std::string> FolderIdentity(const std::string& folder) override { return folder; }
+
+private:
+    CallLog& m_log;
+};
