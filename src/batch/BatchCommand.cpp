@@ -1,0 +1,62 @@
+#include "batch/BatchCommand.h"
+
+#include "app/PrinterSource.h"
+#include "batch/BatchHost.h"
+#include "batch/BatchOptions.h"
+#include "batch/FolderScan.h"
+#include "platform/Platform.h"
+#include "printing/PrintRun.h"
+#include "printlist/PathRoutines.h"
+
+int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& parts) {
+    BatchOptions options;
+    try {
+        options = BatchOptions::Parse(arguments);
+    } catch (const BatchOptions::UsageError& e) {
+        parts.err << "tandorel-batch: " << e.what() << "\n" << BatchOptions::Usage;
+        return BadUsage;
+    }
+    if (options.help) {
+        parts.out << BatchOptions::Usage;
+        return Success;
+    }
+
+    // A file is taken as given; a folder is scanned for the extension.
+    std::vector<std::string> entries;
+    for (const std::string& path : options.paths) {
+        if (IsFolder(path)) {
+            const std::vector<std::string> found = FolderScan::Files(path, options.extension);
+            entries.insert(entries.end(), found.begin(), found.end());
+        } else {
+            entries.push_back(path);
+        }
+    }
+    if (options.dryRun) {
+        for (const std::string& entry : entries)
+            parts.out << entry << "\n";
+        return Success;
+    }
+
+    std::string printer;
+    if (options.printer) {
+        printer = *options.printer;
+    } else {
+        try {
+            printer = parts.printers.DefaultPrinterName();
+        } catch (const std::exception& e) {
+            parts.err << "tandorel-batch: " << e.what() << "\n";
+        }
+    }
+    if (printer.empty()) {
+        parts.err << "tandorel-batch: no printer given and the system has no default printer\n";
+        return Failed;
+    }
+
+    BatchHost host(entries, printer, options.pause, options.pdfFolder, options.force, parts.err,
+                   parts.yield);
+    PrintRun run(host, PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files,
+                                       parts.shell, parts.waiter, parts.clock, parts.desktopFolder,
+                                       platform::pathSeparator()});
+    const PrintRun::Outcome outcome = run.Run();
+    return outcome == PrintRun::Outcome::Done && run.FailureCount() == 0 ? Success : Failed;
+}
