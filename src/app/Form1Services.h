@@ -5,6 +5,7 @@
 #include <functional>
 
 class Launcher;
+class PrinterSource;
 class RandomSource;
 class SettingsStore;
 class UserDialogs;
@@ -24,6 +25,7 @@ struct Form1Services {
     // --- Adding files and folders ---
 
     // --- Printers ---
+    PrinterSource* printers = nullptr;
 
     // --- Print run, automation, PDF printer ---
 

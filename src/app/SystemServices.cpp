@@ -1,6 +1,7 @@
 #include "app/SystemServices.h"
 
 #include "app/DesktopLauncher.h"
+#include "app/QtPrinterSource.h"
 #include "app/QtUserDialogs.h"
 #include "app/SettingsStore.h"
 #include "app/TimerRandomSource.h"
@@ -13,7 +14,8 @@
 SystemServices::SystemServices()
     : m_settings(std::make_unique<SettingsStore>()), m_dialogs(std::make_unique<QtUserDialogs>()),
       m_launcher(std::make_unique<DesktopLauncher>()),
-      m_random(std::make_unique<TimerRandomSource>()) {}
+      m_random(std::make_unique<TimerRandomSource>()),
+      m_printers(std::make_unique<QtPrinterSource>()) {}
 
 SystemServices::~SystemServices() = default;
 
@@ -23,6 +25,7 @@ Form1Services SystemServices::services() const {
     services.dialogs = m_dialogs.get();
     services.launcher = m_launcher.get();
     services.random = m_random.get();
+    services.printers = m_printers.get();
     services.programFolder = QCoreApplication::applicationDirPath();
     // Every setting is already on disk; nothing is left to save, so nothing is waited for.
     services.exitProgram = [](int code) {

@@ -5,12 +5,13 @@
 #include <memory>
 
 class DesktopLauncher;
+class QtPrinterSource;
 class QtUserDialogs;
 class SettingsStore;
 class TimerRandomSource;
 
 // The real parts the program runs on: the user's settings store, the platform's dialogs, the
-// desktop's launcher, the clock-seeded random source.
+// desktop's launcher, the clock-seeded random source, the platform's printers.
 class SystemServices {
 public:
     SystemServices();
@@ -23,4 +24,5 @@ private:
     std::unique_ptr<QtUserDialogs> m_dialogs;
     std::unique_ptr<DesktopLauncher> m_launcher;
     std::unique_ptr<TimerRandomSource> m_random;
+    std::unique_ptr<QtPrinterSource> m_printers;
 };

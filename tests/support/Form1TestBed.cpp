@@ -10,6 +10,7 @@ Form1TestBed::Form1TestBed() {
     services.dialogs = &dialogs;
     services.launcher = &launcher;
     services.random = &random;
+    services.printers = &printers;
     services.programFolder = m_folder.filePath(QStringLiteral("program"));
     services.exitProgram = [this](int code) { exitCode = code; };
     QDir().mkpath(services.programFolder);

@@ -4,6 +4,7 @@
 #include "app/Launcher.h"
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
+#include "support/FakePrinterSource.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QStringList>
@@ -25,7 +26,8 @@ public:
 };
 
 // A real main window on fakes: a private program folder and settings file, scripted dialogs, a
-// launcher that only records, a fixed random source, and an exit that is only recorded.
+// launcher that only records, a fixed random source, printers set by the test (none at first),
+// and an exit that is only recorded.
 class Form1TestBed {
 public:
     Form1TestBed();
@@ -42,6 +44,7 @@ public:
     ScriptedDialogs dialogs;
     RecordingLauncher launcher;
     FixedRandom random;
+    FakePrinterSource printers;
     std::unique_ptr<SettingsStore> settings;
     std::optional<int> exitCode;
     Form1Services services;
