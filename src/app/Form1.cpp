@@ -357,19 +357,19 @@ void Form1::FillPauseList() {
             m_pauseCombo->addItem(QString::number(seconds) + QStringLiteral(" seconds"));
         m_pauseCombo->setCurrentIndex(-1);
     }
-    const QString stored = m_services.settings->Read(
-        QStringLiteral("Combo2"), QString::fromStdString(StoredChoice::Text(DefaultPauseIndex)));
+    const QString stored =
+        m_services.settings->Read(QStringLiteral("Combo2"), QString::number(DefaultPauseIndex));
     m_pauseCombo->setCurrentIndex(StoredChoice::Index(stored.toStdString(), m_pauseCombo->count()));
 }
 
 void Form1::Combo1_Click() {
-    m_services.settings->Write(QStringLiteral("Combo1"), QString::fromStdString(StoredChoice::Text(
-                                                             m_printerCombo->currentIndex())));
+    m_services.settings->Write(QStringLiteral("Combo1"),
+                               QString::number(m_printerCombo->currentIndex()));
 }
 
 void Form1::Combo2_Click() {
-    m_services.settings->Write(QStringLiteral("Combo2"), QString::fromStdString(StoredChoice::Text(
-                                                             m_pauseCombo->currentIndex())));
+    m_services.settings->Write(QStringLiteral("Combo2"),
+                               QString::number(m_pauseCombo->currentIndex()));
 }
 
 void Form1::Combo2_Change() {

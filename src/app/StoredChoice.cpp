@@ -27,7 +27,3 @@ int StoredChoice::Index(const std::string& stored, int count) {
         throw Failure("Invalid property value");
     return index;
 }
-
-std::string StoredChoice::Text(int index) {
-    return std::to_string(index);
-}

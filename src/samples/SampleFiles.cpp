@@ -6,6 +6,8 @@
 #include "printlist/PrintListModel.h"
 #include "samples/SampleSnapshot.h"
 
+#include <QDir>
+
 QString SampleFiles::StoredText(const std::string& scrambled) {
     return QString::fromLatin1(scrambled.data(), static_cast<qsizetype>(scrambled.size()));
 }
@@ -17,7 +19,7 @@ std::string SampleFiles::ScrambledBytes(const QString& stored) {
 
 void SampleFiles::Record(SettingsStore& settings, const QString& programFolder,
                          const Yield& yield) {
-    const std::string folder = programFolder.toStdString();
+    const std::string folder = QDir::toNativeSeparators(programFolder).toStdString();
     const auto names = SampleSnapshot::FileNames(SampleSnapshot::Folder(folder));
     settings.Write(QString::fromLatin1(SampleSnapshot::SettingName),
                    StoredText(SampleSnapshot::Record(folder, names, yield)));
@@ -38,5 +40,6 @@ int SampleFiles::Load(const SettingsStore& settings, PrintListModel& list, const
 
 QString SampleFiles::FolderToOpen(const QString& programFolder) {
     const QChar separator = QChar::fromLatin1(platform::pathSeparator());
-    return programFolder + separator + QString::fromLatin1(SampleSnapshot::FolderName) + separator;
+    return QDir::toNativeSeparators(programFolder) + separator +
+           QString::fromLatin1(SampleSnapshot::FolderName) + separator;
 }

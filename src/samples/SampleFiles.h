@@ -9,7 +9,8 @@ class PrintListModel;
 class SettingsStore;
 
 // The sample files as the main window uses them: recorded once under "Snapshot" in the settings
-// store, added to the print list where they lie.
+// store, added to the print list where they lie. Paths are written with the platform's
+// separators.
 class SampleFiles {
 public:
     using Yield = std::function<void()>;
