@@ -6,6 +6,6 @@
 
 bool FileExists(const std::string& path) {
     std::error_code error;
-    std::filesystem::last_write_time(platform::toPath(path), error);
+    static_cast<void>(std::filesystem::last_write_time(platform::toPath(path), error));
     return !error;
 }

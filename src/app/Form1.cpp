@@ -10,6 +10,7 @@
 #include "app/ProgressBar.h"
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
+#include "app/StoredChoice.h"
 #include "app/Twips.h"
 #include "pdffolder/DesktopFolder.h"
 #include "platform/Failure.h"
@@ -19,16 +20,20 @@
 #include "printing/StartupChecks.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
+#include "samples/SampleFiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -127,11 +132,23 @@ void Form1::buildControls() {
     // Connections of adding files and folders, drag and drop, editing the list
 
     // Connections of the printer and pause choices
+    connect(m_printerCombo, &QComboBox::currentIndexChanged, this, [this] {
+        ErrorReport(*this, ErrorReport::location("Form1", "Combo1_Click")).step(1, [this] {
+            Combo1_Click();
+        });
+    });
+    connect(m_pauseCombo, &QComboBox::currentIndexChanged, this, [this] {
+        ErrorReport(*this, ErrorReport::location("Form1", "Combo2_Click")).step(1, [this] {
+            Combo2_Click();
+        });
+    });
+    connect(m_pauseHelpButton, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
 
     // Connections of the print run
     connect(m_startButton, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
 
     // Connections of the sample files
+    connect(m_samplesButton, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
 }
 
 void Form1::setTabOrder() {
@@ -300,20 +317,100 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 // Start-up steps supplied by other parts of the program.
 
-void Form1::RecordSampleFiles() {}
+void Form1::RecordSampleFiles() {
+    SampleFiles::Record(*m_services.settings, m_services.programFolder,
+                        [] { QCoreApplication::processEvents(); });
+}
 
 // --- Start-up checks ---
 
 void Form1::CheckPdfPrinter() {
-    if (!m_services.printers)
+    PrinterSource* printers = m_services.printersForStartupCheck
+                                  ? m_services.printersForStartupCheck
+                                  : m_services.printers;
+    if (!printers)
         throw Failure("The printers can't be listed");
-    if (!StartupChecks::IsPdfPrinterInstalled(m_services.printers->PrinterNames()))
+    if (!StartupChecks::IsPdfPrinterInstalled(printers->PrinterNames()))
         MsgBox(QString::fromStdString(StartupChecks::PdfPrinterMissingMessage()));
 }
 
-void Form1::FillPrinterList() {}
+// --- Printer and pause choices ---
 
-void Form1::FillPauseList() {}
+void Form1::FillPrinterList() {
+    // A default printer that cannot be read matters only when it is the one to select.
+    std::string defaultPrinter;
+    std::exception_ptr defaultFailure;
+    try {
+        defaultPrinter = m_services.printers->DefaultPrinterName();
+    } catch (...) {
+        defaultFailure = std::current_exception();
+    }
+    {
+        // Adding entries selects nothing and stores nothing.
+        const QSignalBlocker blocker(m_printerCombo);
+        for (const std::string& name : m_services.printers->PrinterNames())
+            m_printerCombo->addItem(QString::fromStdString(name));
+        m_printerCombo->setCurrentIndex(-1);
+    }
+    const QString stored = m_services.settings->Read(QStringLiteral("Combo1"), QString());
+    if (!stored.isEmpty()) {
+        m_printerCombo->setCurrentIndex(
+            StoredChoice::Index(stored.toStdString(), m_printerCombo->count()));
+        return;
+    }
+    if (defaultFailure)
+        std::rethrow_exception(defaultFailure);
+    const int defaultIndex = m_printerCombo->findText(QString::fromStdString(defaultPrinter),
+                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!defaultPrinter.empty() && defaultIndex >= 0)
+        m_printerCombo->setCurrentIndex(defaultIndex);
+}
+
+void Form1::FillPauseList() {
+    {
+        const QSignalBlocker blocker(m_pauseCombo);
+        for (int seconds = 0; seconds < PauseEntryCount; ++seconds)
+            m_pauseCombo->addItem(QString::number(seconds) + QStringLiteral(" seconds"));
+        m_pauseCombo->setCurrentIndex(-1);
+    }
+    const QString stored =
+        m_services.settings->Read(QStringLiteral("Combo2"), QString::number(DefaultPauseIndex));
+    m_pauseCombo->setCurrentIndex(StoredChoice::Index(stored.toStdString(), m_pauseCombo->count()));
+}
+
+void Form1::Combo1_Click() {
+    m_services.settings->Write(QStringLiteral("Combo1"),
+                               QString::number(m_printerCombo->currentIndex()));
+}
+
+void Form1::Combo2_Click() {
+    m_services.settings->Write(QStringLiteral("Combo2"),
+                               QString::number(m_pauseCombo->currentIndex()));
+}
+
+void Form1::Combo2_Change() {
+    Combo2_Click();
+}
+
+void Form1::PushButton8_Click() {
+    ErrorReport report(*this, ErrorReport::location("Form1", "PushButton8_Click"));
+    report.step(1, [&] { MsgBox(QString::fromLatin1(PauseHelpText)); });
+}
+
+// --- Sample files ---
+
+void Form1::LoadSampleFiles(PrintListView* list) {
+    SampleFiles::Load(*m_services.settings, *list->list(),
+                      [] { QCoreApplication::processEvents(); });
+    if (MsgBox(QString::fromLatin1(OpenSampleFolderQuestion), UserDialogs::Buttons::YesNo) ==
+        UserDialogs::Answer::Yes)
+        m_services.launcher->OpenAddress(SampleFiles::FolderToOpen(m_services.programFolder));
+}
+
+void Form1::PushButton7_Click() {
+    ErrorReport report(*this, ErrorReport::location("Form1", "PushButton7_Click"));
+    report.step(1, [&] { LoadSampleFiles(m_printList); });
+}
 
 bool Form1::CheckProjectInstalled() {
     if (StartupChecks::IsProjectInstalled(m_services.automation))

@@ -79,6 +79,20 @@ public:
 
     // --- Printer and pause choices ---
 
+    static constexpr const char* PauseHelpText =
+        "Please use this pause feature if blank pages are being printed or if files are being "
+        "skipped.\r\n\r\nBy pausing, you will give time for the print jobs to queue properly "
+        "with the physical printer.";
+    static constexpr int PauseEntryCount = 10;
+    static constexpr int DefaultPauseIndex = 5;
+
+    // The selection of a list changed: it is stored at once. A failure goes to the caller.
+    void Combo1_Click();
+    void Combo2_Click();
+    void Combo2_Change();
+    // "?": explains the pause.
+    void PushButton8_Click();
+
     // --- Print run ---
 
     // "Start Printing": prints every entry of the list through Microsoft Project.
@@ -89,6 +103,15 @@ public:
     QString ProgramFolder() const { return m_services.programFolder; }
 
     // --- Sample files ---
+
+    static constexpr const char* OpenSampleFolderQuestion =
+        "Would you like this software to open the folder where these sample files are stored (so "
+        "that you can view them before working with them)?";
+
+    // Adds the recorded sample files that exist and are not listed yet, then offers to open the
+    // sample folder. A failure goes to the caller.
+    void LoadSampleFiles(PrintListView* list);
+    void PushButton7_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -31,6 +31,7 @@ struct Form1Services {
     // --- Adding files and folders ---
 
     // --- Printers ---
+    PrinterSource* printers = nullptr;
 
     // --- Print run, automation, PDF printer ---
     AutomationServer* automation = nullptr;
@@ -39,8 +40,8 @@ struct Form1Services {
     ShellNotice* shellNotice = nullptr;
     Waiter* waiter = nullptr;
     LocalClock* clock = nullptr;
-    // The installed printers; the start-up check looks for the PDF printer among them.
-    PrinterSource* printers = nullptr;
+    // Where the start-up check looks for the PDF printer; the printers above when not set.
+    PrinterSource* printersForStartupCheck = nullptr;
 
     // --- Sample files ---
 };

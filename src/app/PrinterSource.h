@@ -3,11 +3,18 @@
 #include <string>
 #include <vector>
 
-// The printers installed on the system, by device name, in the platform's order.
+// The PDF printer the print run writes PDF files with. On Windows it is installed in the system
+// like any other printer; elsewhere the program brings it along.
+inline constexpr const char* PdfPrinterName = "Veskari PDF Writer";
+
+// The printers the program can print to. Names are UTF-8.
 class PrinterSource {
 public:
     virtual ~PrinterSource() = default;
+
+    // The device names of the installed printers, in the platform's order.
     virtual std::vector<std::string> PrinterNames() = 0;
-    // Empty when there is no default printer.
+    // The default printer's device name; empty when there is none. Throws Failure when the
+    // printer system cannot tell.
     virtual std::string DefaultPrinterName() = 0;
 };

@@ -14,7 +14,7 @@ class SettingsStore;
 class TimerRandomSource;
 
 // The real parts the program runs on: the user's settings store, the platform's dialogs, the
-// desktop's launcher, the clock-seeded random source.
+// desktop's launcher, the clock-seeded random source, the platform's printers.
 class SystemServices {
 public:
     SystemServices();

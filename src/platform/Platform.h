@@ -21,3 +21,19 @@ inline std::filesystem::path toPath(const std::string& utf8) {
 }
 
 } // namespace platform
+
+namespace platform {
+
+enum class System { Windows, Posix };
+
+// The operating system the program was built for.
+System buildSystem();
+
+// True where the program brings its own PDF printer ("Veskari PDF Writer", printed by our
+// substitute for Microsoft Project) and lists it after the system's printers; on Windows the PDF
+// printer is installed in the system and listed with the others.
+constexpr bool hasBuiltInPdfPrinter(System system) {
+    return system != System::Windows;
+}
+
+} // namespace platform

@@ -4,7 +4,7 @@
 #include "platform/AutomationServer.h"
 #include "platform/ShellNotice.h"
 #include "printing/FileNameRoutines.h"
-#include "printing/PdfPrinterName.h"
+#include "app/PrinterSource.h"
 #include "printing/PrintRunHost.h"
 #include "printing/Waiter.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/AutomationServer.h"
 #include "printing/MSProject1.h"
-#include "printing/PdfPrinterName.h"
+#include "app/PrinterSource.h"
 
 #include <algorithm>
 

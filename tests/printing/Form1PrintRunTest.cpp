@@ -109,7 +109,7 @@ TEST(Form1StartupChecksTest, AnInstalledPdfPrinterAndProjectShowNothing) {
 
 TEST(Form1StartupChecksTest, BothMissingGiveTheInstructionsFirstAndEndTheProgram) {
     Form1TestBed bed;
-    bed.printers.names = {"veskari pdf writer"};
+    bed.printersForStartupCheck.names = {"veskari pdf writer"};
     bed.automation.failures["create"] = "ActiveX component can't create object";
     EXPECT_FALSE(bed.form().Form_Load());
     const QStringList messages = bed.dialogs.messages();
@@ -120,13 +120,12 @@ TEST(Form1StartupChecksTest, BothMissingGiveTheInstructionsFirstAndEndTheProgram
     EXPECT_EQ(bed.dialogs.shown[1].caption, bed.form().ApplicationTitle());
 }
 
-TEST(Form1StartupChecksTest, PrintersThatCantBeListedAreReportedAndStartUpGoesOn) {
+TEST(Form1StartupChecksTest, NoPrintersAtAllShowTheInstructionsAndStartUpGoesOn) {
     Form1TestBed bed;
-    bed.printers.unavailable = true;
+    bed.printersForStartupCheck.names.clear();
     EXPECT_TRUE(bed.form().Form_Load());
-    ASSERT_EQ(bed.dialogs.shown.size(), 1);
-    EXPECT_EQ(bed.dialogs.shown[0].caption, "Application Error");
-    EXPECT_TRUE(bed.dialogs.shown[0].text.contains("Form1.Form_Load at line 9"));
+    ASSERT_EQ(bed.dialogs.messages().size(), 1);
+    EXPECT_TRUE(bed.dialogs.messages()[0].startsWith("Veskari PDF Writer is not installed."));
 }
 
 } // namespace

@@ -3,17 +3,20 @@
 #include "app/PrinterSource.h"
 #include "platform/Failure.h"
 
-// Printers by name, as a test sets them; can be told that the printers can't be listed.
+#include <string>
+#include <vector>
+
+// Printers as a test sets them; the default printer can be made to fail.
 class FakePrinterSource : public PrinterSource {
 public:
     std::vector<std::string> names;
     std::string defaultName;
-    bool unavailable = false;
+    bool defaultFails = false;
 
-    std::vector<std::string> PrinterNames() override {
-        if (unavailable)
-            throw Failure("The print spooler is not running");
-        return names;
+    std::vector<std::string> PrinterNames() override { return names; }
+    std::string DefaultPrinterName() override {
+        if (defaultFails)
+            throw Failure("The default printer could not be read");
+        return defaultName;
     }
-    std::string DefaultPrinterName() override { return defaultName; }
 };

@@ -10,6 +10,7 @@ Form1TestBed::Form1TestBed() {
     services.dialogs = &dialogs;
     services.launcher = &launcher;
     services.random = &random;
+    services.printers = &printers;
     services.programFolder = m_folder.filePath(QStringLiteral("program"));
     services.exitProgram = [this](int code) { exitCode = code; };
     services.automation = &automation;
@@ -18,9 +19,8 @@ Form1TestBed::Form1TestBed() {
     services.shellNotice = &shellNotice;
     services.waiter = &waiter;
     services.clock = &clock;
-    printers.names = {"Office Laser", PdfPrinterName};
-    printers.defaultName = "Office Laser";
-    services.printers = &printers;
+    printersForStartupCheck.names = {PdfPrinterName};
+    services.printersForStartupCheck = &printersForStartupCheck;
     QDir().mkpath(services.programFolder);
 }
 

@@ -4,7 +4,6 @@
 #include "app/Launcher.h"
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
-#include "printing/PdfPrinterName.h"
 #include "support/CallLog.h"
 #include "support/FakePrinterSource.h"
 #include "support/FixedClock.h"
@@ -34,7 +33,8 @@ public:
 };
 
 // A real main window on fakes: a private program folder and settings file, scripted dialogs, a
-// launcher that only records, a fixed random source, and an exit that is only recorded.
+// launcher that only records, a fixed random source, printers set by the test (none at first),
+// and an exit that is only recorded.
 class Form1TestBed {
 public:
     Form1TestBed();
@@ -51,9 +51,10 @@ public:
     ScriptedDialogs dialogs;
     RecordingLauncher launcher;
     FixedRandom random;
+    FakePrinterSource printers;
     std::unique_ptr<SettingsStore> settings;
     std::optional<int> exitCode;
-    // The print run's parts, all logging into one CallLog; the PDF printer is installed.
+    // The print run's parts, all logging into one CallLog.
     CallLog log;
     RecordingAutomationServer automation{log};
     MemoryKeyValueStore pdfPrinterStore{log};
@@ -61,7 +62,8 @@ public:
     RecordingShellNotice shellNotice{log};
     RecordingWaiter waiter{log};
     FixedClock clock;
-    FakePrinterSource printers;
+    // What the start-up check finds: the PDF printer is installed.
+    FakePrinterSource printersForStartupCheck;
     Form1Services services;
 
 private:

@@ -6,4 +6,8 @@ char pathSeparator() {
     return '\\';
 }
 
+System buildSystem() {
+    return System::Windows;
+}
+
 } // namespace platform

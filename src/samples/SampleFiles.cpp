@@ -1,0 +1,45 @@
+#include "samples/SampleFiles.h"
+
+#include "app/FileExists.h"
+#include "app/SettingsStore.h"
+#include "platform/Platform.h"
+#include "printlist/PrintListModel.h"
+#include "samples/SampleSnapshot.h"
+
+#include <QDir>
+
+QString SampleFiles::StoredText(const std::string& scrambled) {
+    return QString::fromLatin1(scrambled.data(), static_cast<qsizetype>(scrambled.size()));
+}
+
+std::string SampleFiles::ScrambledBytes(const QString& stored) {
+    const QByteArray bytes = stored.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void SampleFiles::Record(SettingsStore& settings, const QString& programFolder,
+                         const Yield& yield) {
+    const std::string folder = QDir::toNativeSeparators(programFolder).toStdString();
+    const auto names = SampleSnapshot::FileNames(SampleSnapshot::Folder(folder));
+    settings.Write(QString::fromLatin1(SampleSnapshot::SettingName),
+                   StoredText(SampleSnapshot::Record(folder, names, yield)));
+}
+
+int SampleFiles::Load(const SettingsStore& settings, PrintListModel& list, const Yield& yield) {
+    const QString stored = settings.Read(QString::fromLatin1(SampleSnapshot::SettingName), {});
+    int added = 0;
+    for (const std::string& path : SampleSnapshot::Paths(ScrambledBytes(stored), yield)) {
+        const QString text = QString::fromStdString(path);
+        if (FileExists(path) && !ContainsPath(list, text)) {
+            list.Add(text);
+            ++added;
+        }
+    }
+    return added;
+}
+
+QString SampleFiles::FolderToOpen(const QString& programFolder) {
+    const QChar separator = QChar::fromLatin1(platform::pathSeparator());
+    return QDir::toNativeSeparators(programFolder) + separator +
+           QString::fromLatin1(SampleSnapshot::FolderName) + separator;
+}

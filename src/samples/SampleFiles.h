@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class PrintListModel;
+class SettingsStore;
+
+// The sample files as the main window uses them: recorded once under "Snapshot" in the settings
+// store, added to the print list where they lie. Paths are written with the platform's
+// separators.
+class SampleFiles {
+public:
+    using Yield = std::function<void()>;
+
+    // The scrambled value as stored: one character per 8-bit code, so it reads back exactly.
+    static QString StoredText(const std::string& scrambled);
+    static std::string ScrambledBytes(const QString& stored);
+
+    // Records the files now in the sample folder. Failures go to the caller.
+    static void Record(SettingsStore& settings, const QString& programFolder,
+                       const Yield& yield = {});
+    // Appends every recorded file that exists and is not in the list yet; returns how many.
+    static int Load(const SettingsStore& settings, PrintListModel& list, const Yield& yield = {});
+    // The sample folder with a trailing separator, as it is opened for the user.
+    static QString FolderToOpen(const QString& programFolder);
+};

@@ -1,0 +1,34 @@
+// The real printer source on this machine's printer system (CUPS here; possibly no queues).
+#include "app/QtPrinterSource.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+TEST(QtPrinterSourceTest, ListsTheSystemsPrintersThenTheBuiltInPdfPrinter) {
+    QtPrinterSource withPdf(true);
+    QtPrinterSource withoutPdf(false);
+    const auto system = withoutPdf.PrinterNames();
+    auto expected = system;
+    expected.emplace_back("Veskari PDF Writer");
+    EXPECT_EQ(withPdf.PrinterNames(), expected);
+    EXPECT_EQ(std::count(system.begin(), system.end(), "Veskari PDF Writer"), 0);
+}
+
+TEST(QtPrinterSourceTest, TheDefaultPrinterIsNoneOrOneOfTheList) {
+    QtPrinterSource source;
+    const std::string name = source.DefaultPrinterName();
+    const auto names = source.PrinterNames();
+    EXPECT_TRUE(name.empty() || std::find(names.begin(), names.end(), name) != names.end()) << name;
+}
+
+TEST(QtPrinterSourceTest, ThisPlatformListsThePdfPrinterOnlyWhereItIsBuiltIn) {
+    const auto names = QtPrinterSource().PrinterNames();
+    const bool listed = !names.empty() && names.back() == "Veskari PDF Writer";
+    EXPECT_EQ(listed, platform::hasBuiltInPdfPrinter(platform::buildSystem()));
+}
+
+} // namespace
