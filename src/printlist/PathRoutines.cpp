@@ -25,7 +25,10 @@ std::string NormalizePath(const std::string& path, char separator) {
     std::size_t rest = 1;
     while (rest < path.size() && path[rest] == separator)
         ++rest;
-    return std::string(2, separator) + collapseDoubled(path.substr(rest), separator);
+    // With backslashes, two at the start open a network path. With slashes, one at the start
+    // makes the path absolute and more mean nothing more, so one is kept.
+    const std::size_t lead = separator == '\\' ? 2 : 1;
+    return std::string(lead, separator) + collapseDoubled(path.substr(rest), separator);
 }
 
 std::string NormalizePath(const std::string& path) {

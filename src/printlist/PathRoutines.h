@@ -5,8 +5,9 @@
 // Path routines shared by everything that fills the print list, the print run and the PDF
 // output. Paths are UTF-8; the separator is the platform's unless one is given.
 
-// Collapses doubled separators in one left-to-right pass ("\\\\" -> "\\", three -> two), and
-// makes a path that begins with any number of separators begin with exactly two (a network path).
+// Collapses doubled separators in one left-to-right pass ("\\\\" -> "\\", three -> two). A path
+// that begins with any number of backslashes begins with exactly two (a network path); one that
+// begins with slashes begins with exactly one (the root).
 std::string NormalizePath(const std::string& path, char separator);
 std::string NormalizePath(const std::string& path);
 

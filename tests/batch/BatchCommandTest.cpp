@@ -135,9 +135,9 @@ TEST_F(BatchCommandTest, NoPrinterGivenAndNoDefaultIsAFailure) {
 TEST_F(BatchCommandTest, ThePdfPrinterWritesIntoTheGivenFolderOrTheDesktop) {
     EXPECT_EQ(run({"--printer", "Veskari PDF Writer", "--pdf-folder", "/out", "/p/a.mpp"}),
               BatchCommand::Success);
-    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"), "//out/a.pdf");
+    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"), "/out/a.pdf");
     EXPECT_EQ(run({"--printer", "Veskari PDF Writer", "/p/b.mpp"}), BatchCommand::Success);
-    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"), "//desk/b.pdf");
+    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"), "/desk/b.pdf");
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +13,8 @@ struct NormalizeCase {
     const char* name;
     std::string path; // written with '\'; the test runs it with '/' too
     std::string expected;
+    // With slashes, where the result differs: the root keeps one slash.
+    std::string expectedWithSlashes = "";
     friend void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -26,21 +27,26 @@ class NormalizePathTest : public ::testing::TestWithParam<std::tuple<NormalizeCa
 
 TEST_P(NormalizePathTest, CollapsesDoubledSeparators) {
     const auto& [c, separator] = GetParam();
+    const std::string& expected =
+        separator == '/' && !c.expectedWithSlashes.empty() ? c.expectedWithSlashes : c.expected;
     EXPECT_EQ(NormalizePath(withSeparator(c.path, separator), separator),
-              withSeparator(c.expected, separator));
+              withSeparator(expected, separator));
 }
 
 const NormalizeCase normalizeCases[] = {
     {"DriveRootJoin", "D:\\\\Site Plan.mpp", "D:\\Site Plan.mpp"},
-    {"NetworkPathWithThree", "\\\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp"},
-    {"NetworkPathKept", "\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp"},
-    {"OneLeadingBecomesTwo", "\\name.pdf", "\\\\name.pdf"},
+    {"NetworkPathWithThree", "\\\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp",
+     "/server/share/a.mpp"},
+    {"NetworkPathKept", "\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp",
+     "/server/share/a.mpp"},
+    {"OneLeadingBecomesTwo", "\\name.pdf", "\\\\name.pdf", "/name.pdf"},
+    {"AbsolutePathJoin", "\\home\\u\\\\plan.mpp", "\\\\home\\u\\plan.mpp", "/home/u/plan.mpp"},
     {"NothingDoubled", "C:\\Plans\\a.mpp", "C:\\Plans\\a.mpp"},
     {"Empty", "", ""},
     {"ThreeInTheMiddleLeaveTwo", "C:\\a\\\\\\b.mpp", "C:\\a\\\\b.mpp"},
     {"FourInTheMiddleLeaveTwo", "C:\\a\\\\\\\\b.mpp", "C:\\a\\\\b.mpp"},
-    {"OnlySeparators", "\\\\\\\\\\", "\\\\"},
-    {"OneSeparator", "\\", "\\\\"},
+    {"OnlySeparators", "\\\\\\\\\\", "\\\\", "/"},
+    {"OneSeparator", "\\", "\\\\", "/"},
     {"TrailingDoubled", "C:\\Out\\\\", "C:\\Out\\"},
     {"NoChangeOfCaseOrDots", "C:\\A\\..\\.\\b.MPP", "C:\\A\\..\\.\\b.MPP"},
 };
