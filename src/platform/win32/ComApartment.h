@@ -2,8 +2,11 @@
 
 #include <memory>
 
-// COM initialised on this thread as a single-threaded apartment, for as long as a server or any
-// object it made is alive. A thread that already has COM (as a Qt GUI thread does) keeps its own.
+class ComBusyRetryFilter;
+
+// COM initialised on this thread as a single-threaded apartment, with the busy-server retry
+// filter, for as long as a server or any object it made is alive; one per thread, shared. A
+// thread that already has COM (as a Qt GUI thread does) keeps its own initialisation.
 class ComApartment {
 public:
     // Fails with AutomationError when COM cannot be initialised.
@@ -14,6 +17,9 @@ public:
     ComApartment& operator=(const ComApartment&) = delete;
 
 private:
-    explicit ComApartment(bool mustUninitialize) : m_mustUninitialize(mustUninitialize) {}
+    ComApartment(bool mustUninitialize, ComBusyRetryFilter* filter)
+        : m_mustUninitialize(mustUninitialize), m_filter(filter) {}
+
     bool m_mustUninitialize;
+    ComBusyRetryFilter* m_filter;
 };
