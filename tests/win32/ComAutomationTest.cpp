@@ -127,6 +127,16 @@ TEST_F(ComAutomationTest, NamesTheMemberOrArgumentTheServerDoesNotKnow) {
               "Named argument not found: Title of FileOpen");
 }
 
+TEST_F(ComAutomationTest, RefusesTextThatIsNotUtf8BeforeCallingTheServer) {
+    auto application = m_server->CreateObject(kProgId)->GetProperty("Application").toObject();
+    TestServer_ClearLog();
+    const AutomationError error =
+        failureOf([&] { application->Call("FilePrintSetup", {"Printer \xFF"}); });
+    EXPECT_EQ(error.kind(), AutomationError::Kind::Other);
+    EXPECT_NE(std::string(error.what()).find("FilePrintSetup"), std::string::npos) << error.what();
+    EXPECT_EQ(log().find("Invoke"), std::string::npos) << log();
+}
+
 void registerProgId(const wchar_t* progId, const wchar_t* clsid) {
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         const std::wstring key = std::wstring(L"Software\\Classes\\") + progId + L"\\CLSID";

@@ -64,10 +64,23 @@ Variant ComAutomationObject::DefaultValue() {
     return invoke({}, DISPATCH_PROPERTYGET, {}, {});
 }
 
-// An empty member name stands for the default member (DISPID_VALUE).
 Variant ComAutomationObject::invoke(const std::string& member, unsigned short flags,
                                     const std::vector<Variant>& positional,
                                     const std::vector<NamedArgument>& named) {
+    try {
+        return invokeUnchecked(member, flags, positional, named);
+    } catch (const AutomationError&) {
+        throw;
+    } catch (const Failure& failure) { // text that isn't UTF-8, a result of no known type, ...
+        fail((member.empty() ? std::string("the default property") : member) + ": " +
+             failure.what());
+    }
+}
+
+// An empty member name stands for the default member (DISPID_VALUE).
+Variant ComAutomationObject::invokeUnchecked(const std::string& member, unsigned short flags,
+                                             const std::vector<Variant>& positional,
+                                             const std::vector<NamedArgument>& named) {
     std::vector<DISPID> ids{DISPID_VALUE};
     if (!member.empty())
         ids = lookUp(m_dispatch, member, named);
@@ -114,9 +127,5 @@ Variant ComAutomationObject::invoke(const std::string& member, unsigned short fl
     }
     if (FAILED(hr))
         fail(what + ": " + ComFailure::systemMessage(hr));
-    try {
-        return result.toVariant(m_apartment);
-    } catch (const Failure& failure) {
-        fail(what + ": " + failure.what());
-    }
+    return result.toVariant(m_apartment);
 }

@@ -29,6 +29,9 @@ public:
 private:
     Variant invoke(const std::string& member, unsigned short flags,
                    const std::vector<Variant>& positional, const std::vector<NamedArgument>& named);
+    Variant invokeUnchecked(const std::string& member, unsigned short flags,
+                            const std::vector<Variant>& positional,
+                            const std::vector<NamedArgument>& named);
 
     IDispatch* m_dispatch;
     std::shared_ptr<ComApartment> m_apartment;
