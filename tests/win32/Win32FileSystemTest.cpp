@@ -177,6 +177,14 @@ TEST_F(Win32FileSystemTest, OpensForQueryOnlyFilesThatExist) {
     EXPECT_TRUE(m_files->CanOpenForQuery(path("Plän 2.mpp")));
     EXPECT_FALSE(m_files->CanOpenForQuery(path("Sub")));
     EXPECT_FALSE(m_files->CanOpenForQuery(path("Missing.mpp")));
+
+    // A query asks for no access, so a file that another program holds without sharing (as
+    // Project holds the file it has open) still counts.
+    HANDLE held = CreateFileW(WideText::fromUtf8(path("Notes.txt")).c_str(), GENERIC_READ, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(m_files->CanOpenForQuery(path("Notes.txt")));
+    CloseHandle(held);
 }
 
 TEST_F(Win32FileSystemTest, ForceDeletesAReadOnlyFileThatTheOrdinaryDeletionLeaves) {
