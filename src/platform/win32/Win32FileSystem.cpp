@@ -122,9 +122,9 @@ bool Win32FileSystem::IsRootFolder(const std::string& folder) {
 bool Win32FileSystem::CanOpenForQuery(const std::string& path) {
     // No access asked for, others may read and write, no buffering, sequential scan. Without
     // backup semantics a folder doesn't open.
-    HANDLE file =
-        CreateFileW(WideText::fromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0x28000000, nullptr);
+    HANDLE file = CreateFileW(WideText::fromUtf8(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);

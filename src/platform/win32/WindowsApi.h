@@ -12,4 +12,3 @@
 #include <oleauto.h>
 
 #undef DeleteFile
-#undef GetProperty
