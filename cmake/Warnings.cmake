@@ -1,6 +1,12 @@
 # Linked by every target of ours: warnings on, and the sanitizers when asked for.
 add_library(tandorel_warnings INTERFACE)
-target_compile_options(tandorel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+if(MSVC)
+    # Sources are UTF-8; the Windows headers keep min and max to themselves.
+    target_compile_options(tandorel_warnings INTERFACE /W4 /permissive- /utf-8)
+    target_compile_definitions(tandorel_warnings INTERFACE NOMINMAX)
+else()
+    target_compile_options(tandorel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+endif()
 if(TANDOREL_SANITIZE)
     target_compile_options(tandorel_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(tandorel_warnings INTERFACE -fsanitize=address,undefined)

@@ -1,8 +1,7 @@
 #include "platform/win32/Win32ShellNotice.h"
 
 #include "platform/PlatformServices.h"
-
-#include <windows.h>
+#include "platform/win32/WindowsApi.h"
 
 #include <shlobj.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/ShellNotice.h"
 
-// SHChangeNotify with "file associations have changed" (SHCNE_ASSOCCHANGED), flags 0, no items.
+// The shell's change notice through SHChangeNotify.
 class Win32ShellNotice : public ShellNotice {
 public:
     void AssociationsChanged() override;

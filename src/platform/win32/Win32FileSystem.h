@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+// The Windows file system through the wide-character API; paths are UTF-8 and are handed to
+// Windows as they are (either separator).
+class Win32FileSystem : public FileSystem {
+public:
+    std::optional<std::uint32_t> Attributes(const std::string& path) override;
+    std::vector<Entry> ListFiles(const std::string& folder, const std::string& pattern) override;
+    std::vector<Entry> SubFolders(const std::string& folder) override;
+    bool IsRootFolder(const std::string& folder) override;
+    bool CanOpenForQuery(const std::string& path) override;
+    bool DeleteFile(const std::string& path) override;
+    void ForceDeleteFile(const std::string& path) override;
+    std::optional<std::string> FolderIdentity(const std::string& folder) override;
+};

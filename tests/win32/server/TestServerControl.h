@@ -1,0 +1,28 @@
+#pragma once
+
+// The test automation server's own exports, beside the usual ones of an in-process COM server.
+// It answers to "Tandorel.TestProject" with the members of a Project application: Application,
+// FileOpen (named arguments Name and ReadOnly), FilePrintSetup, FilePrint, Quit and its default
+// property, and records every call it gets.
+
+// {6C0F8E3A-8B35-4F4B-9C59-2D7E1A0B4C11}
+#define TANDOREL_TEST_SERVER_CLSID_TEXT L"{6C0F8E3A-8B35-4F4B-9C59-2D7E1A0B4C11}"
+#define TANDOREL_TEST_SERVER_PROGID "Tandorel.TestProject"
+
+extern "C" {
+
+// The calls recorded since the last clear, one a line (UTF-8), and their clearing; clearing also
+// numbers the next instances from 1 again.
+const char* TestServer_Log();
+void TestServer_ClearLog();
+
+// The next Invoke of `member` fails with DISP_E_EXCEPTION: `scode` and `description` (none when
+// empty) in its EXCEPINFO, filled in at once or, with `deferred`, only by the fill-in function.
+void TestServer_FailNext(const wchar_t* member, const wchar_t* description, long scode,
+                         int deferred);
+
+// Puts a new instance whose default property is `defaultValue` into the running object table
+// (and takes the one put there before out); returns the HRESULT of RegisterActiveObject.
+long TestServer_RegisterRunning(const wchar_t* defaultValue);
+void TestServer_RevokeRunning();
+}
