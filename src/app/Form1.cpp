@@ -325,9 +325,7 @@ void Form1::RecordSampleFiles() {
 // --- Start-up checks ---
 
 void Form1::CheckPdfPrinter() {
-    PrinterSource* printers = m_services.printersForStartupCheck
-                                  ? m_services.printersForStartupCheck
-                                  : m_services.printers;
+    PrinterSource* printers = m_services.printers;
     if (!printers)
         throw Failure("The printers can't be listed");
     if (!StartupChecks::IsPdfPrinterInstalled(printers->PrinterNames()))

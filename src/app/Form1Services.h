@@ -40,8 +40,6 @@ struct Form1Services {
     ShellNotice* shellNotice = nullptr;
     Waiter* waiter = nullptr;
     LocalClock* clock = nullptr;
-    // Where the start-up check looks for the PDF printer; the printers above when not set.
-    PrinterSource* printersForStartupCheck = nullptr;
 
     // --- Sample files ---
 };

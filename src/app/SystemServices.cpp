@@ -5,6 +5,8 @@
 #include "app/QtUserDialogs.h"
 #include "app/SettingsStore.h"
 #include "app/TimerRandomSource.h"
+#include "platform/AutomationServer.h"
+#include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/ShellNotice.h"
 #include "printing/EventLoopWaiter.h"
@@ -20,7 +22,10 @@ SystemServices::SystemServices()
       m_launcher(std::make_unique<DesktopLauncher>()),
       m_random(std::make_unique<TimerRandomSource>()), m_shellNotice(platform::createShellNotice()),
       m_waiter(std::make_unique<EventLoopWaiter>()), m_clock(std::make_unique<SystemLocalClock>()),
-      m_printers(std::make_unique<QtPrinterSource>()) {}
+      m_printers(std::make_unique<QtPrinterSource>()),
+      m_automation(
+          platform::createAutomationServer(QCoreApplication::applicationDirPath().toStdString())),
+      m_pdfPrinterStore(platform::createKeyValueStore()) {}
 
 SystemServices::~SystemServices() = default;
 
@@ -34,6 +39,8 @@ Form1Services SystemServices::services() const {
     services.waiter = m_waiter.get();
     services.clock = m_clock.get();
     services.printers = m_printers.get();
+    services.automation = m_automation.get();
+    services.pdfPrinterStore = m_pdfPrinterStore.get();
     services.programFolder = QCoreApplication::applicationDirPath();
     // Every setting is already on disk; nothing is left to save, so nothing is waited for.
     services.exitProgram = [](int code) {

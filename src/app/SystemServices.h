@@ -4,7 +4,9 @@
 
 #include <memory>
 
+class AutomationServer;
 class DesktopLauncher;
+class KeyValueStore;
 class EventLoopWaiter;
 class QtPrinterSource;
 class ShellNotice;
@@ -31,4 +33,6 @@ private:
     std::unique_ptr<EventLoopWaiter> m_waiter;
     std::unique_ptr<SystemLocalClock> m_clock;
     std::unique_ptr<QtPrinterSource> m_printers;
+    std::unique_ptr<AutomationServer> m_automation;
+    std::unique_ptr<KeyValueStore> m_pdfPrinterStore;
 };

@@ -16,7 +16,9 @@
 
 namespace {
 
-const std::vector<std::string> ThreePrinters = {"Office Laser", "Plotter A0", "Front Desk"};
+// As Linux lists them: the queues, then the built-in PDF printer.
+const std::vector<std::string> ThreePrinters = {"Office Laser", "Plotter A0", "Front Desk",
+                                                "Veskari PDF Writer"};
 
 QString reportLocation(const QString& text) {
     const qsizetype start = text.indexOf("\r\nin ");
@@ -51,7 +53,7 @@ TEST_P(PrinterChoicesStartTest, SelectsTheRememberedOrDefaultEntries) {
     EXPECT_TRUE(form.Form_Load());
 
     // The lists keep all their entries whatever went wrong.
-    ASSERT_EQ(form.Combo1()->count(), 3);
+    ASSERT_EQ(form.Combo1()->count(), 4);
     EXPECT_EQ(form.Combo1()->itemText(2), "Front Desk");
     EXPECT_EQ(form.Combo2()->count(), 10);
     EXPECT_EQ(form.Combo1()->currentIndex(), c.printerIndex);

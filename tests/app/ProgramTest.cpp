@@ -2,6 +2,7 @@
 // window come up and stay up.
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -58,7 +59,9 @@ TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
 
     bool windowShown = false;
     for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !windowShown;) {
-        windowShown = windowTree(display.name()).contains("\"Tandorel\"");
+        // The main window itself, at its fixed size; a message box shares its caption.
+        windowShown = windowTree(display.name())
+                          .contains(QRegularExpression("\"Tandorel\": \\([^)]*\\)\\s+536x440\\+"));
         if (!windowShown && program.waitForFinished(100))
             break;
     }

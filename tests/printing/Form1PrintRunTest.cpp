@@ -109,7 +109,7 @@ TEST(Form1StartupChecksTest, AnInstalledPdfPrinterAndProjectShowNothing) {
 
 TEST(Form1StartupChecksTest, BothMissingGiveTheInstructionsFirstAndEndTheProgram) {
     Form1TestBed bed;
-    bed.printersForStartupCheck.names = {"veskari pdf writer"};
+    bed.printers.names = {"veskari pdf writer"};
     bed.automation.failures["create"] = "ActiveX component can't create object";
     EXPECT_FALSE(bed.form().Form_Load());
     const QStringList messages = bed.dialogs.messages();
@@ -122,7 +122,7 @@ TEST(Form1StartupChecksTest, BothMissingGiveTheInstructionsFirstAndEndTheProgram
 
 TEST(Form1StartupChecksTest, NoPrintersAtAllShowTheInstructionsAndStartUpGoesOn) {
     Form1TestBed bed;
-    bed.printersForStartupCheck.names.clear();
+    bed.printers.names.clear();
     EXPECT_TRUE(bed.form().Form_Load());
     ASSERT_EQ(bed.dialogs.messages().size(), 1);
     EXPECT_TRUE(bed.dialogs.messages()[0].startsWith("Veskari PDF Writer is not installed."));

@@ -19,8 +19,7 @@ Form1TestBed::Form1TestBed() {
     services.shellNotice = &shellNotice;
     services.waiter = &waiter;
     services.clock = &clock;
-    printersForStartupCheck.names = {PdfPrinterName};
-    services.printersForStartupCheck = &printersForStartupCheck;
+    printers.names = {PdfPrinterName};
     QDir().mkpath(services.programFolder);
 }
 

@@ -62,8 +62,6 @@ public:
     RecordingShellNotice shellNotice{log};
     RecordingWaiter waiter{log};
     FixedClock clock;
-    // What the start-up check finds: the PDF printer is installed.
-    FakePrinterSource printersForStartupCheck;
     Form1Services services;
 
 private:
