@@ -144,15 +144,16 @@ std::vector<std::uint8_t> CompoundFile::readChain(std::uint32_t start, std::uint
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(size));
     std::uint32_t current = start;
-    std::uint64_t steps = 0;
+    std::vector<bool> visited(static_cast<std::size_t>(m_sectorCount), false);
     while (out.size() < size) {
         if (current == EndOfChain)
             damaged(what + " is longer than its sector chain");
         if (current >= m_fat.size() || current >= m_sectorCount)
             damaged("the chain of " + what + " points past the end (sector " +
                     std::to_string(current) + ")");
-        if (++steps > m_sectorCount)
+        if (visited[current])
             damaged("the chain of " + what + " loops");
+        visited[current] = true;
         const std::size_t base = (static_cast<std::size_t>(current) + 1) * m_sectorSize;
         const std::size_t wanted =
             std::min<std::uint64_t>(m_sectorSize, size - static_cast<std::uint64_t>(out.size()));
@@ -173,15 +174,16 @@ std::vector<std::uint8_t> CompoundFile::readMiniChain(std::uint32_t start, std::
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(size));
     std::uint32_t current = start;
-    std::uint64_t steps = 0;
+    std::vector<bool> visited(static_cast<std::size_t>(miniSectors), false);
     while (out.size() < size) {
         if (current == EndOfChain)
             damaged(what + " is longer than its mini sector chain");
         if (current >= m_miniFat.size() || current >= miniSectors)
             damaged("the mini chain of " + what + " points past the end (mini sector " +
                     std::to_string(current) + ")");
-        if (++steps > miniSectors)
+        if (visited[current])
             damaged("the mini chain of " + what + " loops");
+        visited[current] = true;
         const std::size_t base = static_cast<std::size_t>(current) * m_miniSectorSize;
         const std::size_t wanted = std::min<std::uint64_t>(
             m_miniSectorSize, size - static_cast<std::uint64_t>(out.size()));
