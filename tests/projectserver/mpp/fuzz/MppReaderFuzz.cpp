@@ -1,0 +1,15 @@
+// libFuzzer target: any bytes either read as a schedule or fail with a Failure. Built and run
+// by scripts/fuzz.
+#include "platform/Failure.h"
+#include "projectserver/mpp/MppReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        MppReader::Read(std::vector<std::uint8_t>(data, data + size), "fuzz.mpp");
+    } catch (const Failure&) {
+    }
+    return 0;
+}
