@@ -1,0 +1,112 @@
+#include "platform/posix/ProcessAutomationServer.h"
+
+#include "platform/PlatformServices.h"
+#include "platform/posix/RuntimeSocket.h"
+#include "platform/posix/ServerConnection.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* projectProgId = "MSProject.Application";
+
+bool isProjectProgId(const std::string& progId) {
+    return progId.size() == std::strlen(projectProgId) &&
+           std::equal(progId.begin(), progId.end(), projectProgId, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// Asks the new connection for the default property, so that a server that cannot start is
+// found out here and not at the first real call.
+void greet(ServerConnection& connection) {
+    connection.exchange({{"op", "default"}, {"object", 0}}, "start-up");
+}
+
+} // namespace
+
+ProcessAutomationServer::ProcessAutomationServer(std::string programFolder)
+    : m_programFolder(std::move(programFolder)) {}
+
+std::shared_ptr<AutomationObject> ProcessAutomationServer::CreateObject(const std::string& progId) {
+    using Kind = AutomationError::Kind;
+    if (!isProjectProgId(progId))
+        throw AutomationError(Kind::NotRegistered, "Invalid class string: " + progId);
+    const std::string executable = m_programFolder + "/" + executableName;
+    if (::access(executable.c_str(), X_OK) != 0)
+        throw AutomationError(Kind::NotRegistered, "Cannot create the object " + progId + ": " +
+                                                       executable + " is missing (" +
+                                                       std::strerror(errno) + ")");
+    int toServer[2];
+    int fromServer[2];
+    if (::pipe2(toServer, O_CLOEXEC) != 0)
+        throw AutomationError(Kind::Other, std::string("Cannot start the automation server: ") +
+                                               std::strerror(errno));
+    if (::pipe2(fromServer, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(toServer[0]);
+        ::close(toServer[1]);
+        throw AutomationError(Kind::Other, std::string("Cannot start the automation server: ") +
+                                               std::strerror(error));
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toServer[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromServer[1], STDOUT_FILENO);
+    char* argv[] = {const_cast<char*>(executable.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toServer[0]);
+    ::close(fromServer[1]);
+    if (spawned != 0) {
+        ::close(toServer[1]);
+        ::close(fromServer[0]);
+        throw AutomationError(Kind::NotRegistered, "Cannot create the object " + progId + ": " +
+                                                       executable + " does not start (" +
+                                                       std::strerror(spawned) + ")");
+    }
+    auto connection = ServerConnection::forProcess(fromServer[0], toServer[1], pid, executableName);
+    greet(*connection);
+    return connection->object(0);
+}
+
+std::shared_ptr<AutomationObject>
+ProcessAutomationServer::GetActiveObject(const std::string& progId) {
+    using Kind = AutomationError::Kind;
+    const std::string notRunning = "Operation unavailable: no running instance of " + progId;
+    if (!isProjectProgId(progId))
+        throw AutomationError(Kind::NotRegistered, "Invalid class string: " + progId);
+    const auto folder = RuntimeSocket::folder();
+    const auto path = RuntimeSocket::path(projectProgId);
+    if (!folder || !path)
+        throw AutomationError(Kind::NotRunning, notRunning + " ($XDG_RUNTIME_DIR is not set)");
+    if (const auto problem = RuntimeSocket::checkPrivateFolder(*folder))
+        throw AutomationError(Kind::NotRunning, notRunning + " (" + *problem + ")");
+    const int fd = RuntimeSocket::connectTo(*path);
+    if (fd < 0)
+        throw AutomationError(Kind::NotRunning, notRunning);
+    const auto peer = RuntimeSocket::peerUid(fd);
+    if (!peer || *peer != ::getuid()) {
+        ::close(fd);
+        throw AutomationError(Kind::NotRunning,
+                              notRunning + " (the instance found belongs to another user)");
+    }
+    auto connection = ServerConnection::forSocket(fd, "running instance");
+    return connection->object(0);
+}
+
+namespace platform {
+
+std::unique_ptr<AutomationServer> createAutomationServer(const std::string& programFolder) {
+    return std::make_unique<ProcessAutomationServer>(programFolder);
+}
+
+} // namespace platform

@@ -1,0 +1,156 @@
+#include "projectserver/GanttPrinter.h"
+
+#include "platform/Failure.h"
+#include "projectserver/GanttLayout.h"
+#include "projectserver/GanttPainter.h"
+#include "projectserver/PdfPrinterOutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <filesystem>
+
+namespace {
+
+std::string fileNameOf(const std::string& documentPath) {
+    return std::filesystem::path(documentPath).filename().string();
+}
+
+// The pages the settings ask for; fails on a range that holds none.
+std::pair<int, int> pageRange(const GanttLayout& layout, const PrintSettings& settings) {
+    const int count = static_cast<int>(layout.pages.size());
+    const int from = settings.fromPage;
+    const int to = std::min(settings.toPage.value_or(count), count);
+    if (from < 1 || (settings.toPage && *settings.toPage < from))
+        throw Failure("The page range " + std::to_string(from) + " to " +
+                      std::to_string(settings.toPage.value_or(count)) + " is not valid.");
+    if (from > count)
+        throw Failure("The page range starts at page " + std::to_string(from) +
+                      " but the chart has only " + std::to_string(count) + " pages.");
+    return {from, to};
+}
+
+// Paints the chosen pages, `copies` times when the device does not make copies itself.
+void paint(QPainter& painter, QPagedPaintDevice& device, const GanttPainter& gantt,
+           const GanttLayout& layout, std::pair<int, int> range, int copies) {
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy)
+        for (int number = range.first; number <= range.second; ++number) {
+            if (!first && !device.newPage())
+                throw Failure("The printer refused a new page.");
+            first = false;
+            gantt.paintPage(painter, layout.pages[static_cast<std::size_t>(number - 1)]);
+        }
+}
+
+GanttLayout::Options layoutOptions(const PrintSettings& settings, const QPageLayout& page) {
+    GanttLayout::Options options;
+    const QRectF paper = page.fullRect(QPageLayout::Point);
+    options.pageWidth = paper.width();
+    options.pageHeight = paper.height();
+    options.onePageWide = settings.onePageWide;
+    options.fromDate = settings.fromDate;
+    options.toDate = settings.toDate;
+    return options;
+}
+
+int printToQueue(const Schedule& schedule, const std::string& documentPath,
+                 const std::string& printerName, const PrintSettings& settings) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(printerName));
+    if (info.isNull())
+        throw Failure("The printer \"" + printerName + "\" is not available.");
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QString::fromStdString(fileNameOf(documentPath)));
+    printer.setCopyCount(settings.copies);
+    printer.setCollateCopies(true);
+    printer.setColorMode(settings.color ? QPrinter::Color : QPrinter::GrayScale);
+    if (settings.draft)
+        printer.setResolution(150);
+    const GanttLayout layout =
+        GanttLayout::compute(schedule, layoutOptions(settings, printer.pageLayout()));
+    const auto range = pageRange(layout, settings);
+    const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
+                             {settings.draft, settings.color});
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Failure("The printer \"" + printerName + "\" cannot start a job.");
+    const double scale = printer.resolution() / 72.0;
+    painter.scale(scale, scale);
+    // The queue makes the copies when it supports them; otherwise we paint them.
+    const int copies = printer.copyCount() == settings.copies ? 1 : settings.copies;
+    paint(painter, printer, gantt, layout, range, copies);
+    if (!painter.end())
+        throw Failure("The job to the printer \"" + printerName + "\" failed.");
+    return range.second - range.first + 1;
+}
+
+} // namespace
+
+int GanttPrinter::printPdf(const Schedule& schedule, const std::string& documentPath,
+                           const std::string& outputPath, const PrintSettings& settings) {
+    const QString target = QString::fromStdString(outputPath);
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.absoluteDir().exists())
+        throw Failure("The folder of the PDF file \"" + outputPath + "\" does not exist.");
+    if (targetInfo.isDir())
+        throw Failure("The PDF file \"" + outputPath + "\" is a folder.");
+
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure("The PDF file \"" + outputPath + "\" cannot be written (" +
+                      file.errorString().toStdString() + ").");
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(72);
+        writer.setCreator(QStringLiteral("Tandorel project server"));
+        writer.setTitle(QString::fromStdString(schedule.title));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+        const GanttLayout layout =
+            GanttLayout::compute(schedule, layoutOptions(settings, writer.pageLayout()));
+        const auto range = pageRange(layout, settings);
+        const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
+                                 {settings.draft, settings.color});
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            throw Failure("The PDF file \"" + outputPath + "\" cannot be written.");
+        }
+        try {
+            paint(painter, writer, gantt, layout, range, settings.copies);
+        } catch (...) {
+            painter.end();
+            file.cancelWriting();
+            throw;
+        }
+        painter.end();
+        pages = range.second - range.first + 1;
+    }
+    if (!file.commit())
+        throw Failure("The PDF file \"" + outputPath + "\" cannot be written (" +
+                      file.errorString().toStdString() + ").");
+    return pages;
+}
+
+int GanttPrinter::print(const Schedule& schedule, const std::string& documentPath,
+                        const std::string& printerName, const PrintSettings& settings,
+                        KeyValueStore& pdfPrinterStore) {
+    if (printerName == PdfPrinterOutput::printerName) {
+        const std::string desktop =
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+        return printPdf(schedule, documentPath,
+                        PdfPrinterOutput::outputPath(pdfPrinterStore, documentPath, desktop),
+                        settings);
+    }
+    return printToQueue(schedule, documentPath, printerName, settings);
+}

@@ -1,0 +1,255 @@
+#include "projectserver/MspdiReader.h"
+
+#include "projectserver/DurationText.h"
+#include "projectserver/ProjectFileBytes.h"
+#include "projectserver/ScheduleReadError.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
+
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t maximumTasks = 1'000'000;
+constexpr std::size_t maximumLinksPerTask = 10'000;
+
+// Thrown inside the parser; turned into a ScheduleReadError with the file's name.
+struct Malformed {
+    std::string reason;
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view data)
+        : m_xml(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()))) {}
+
+    Schedule parse(const std::string& fileName) {
+        if (!m_xml.readNextStartElement())
+            fail("it is not an XML document");
+        if (m_xml.name() != u"Project")
+            throw Malformed{"it is not a Microsoft Project XML file (its root element is <" +
+                            m_xml.name().toString().toStdString() + ">)"};
+        Schedule schedule;
+        std::string name;
+        while (m_xml.readNextStartElement()) {
+            const auto element = m_xml.name();
+            if (element == u"Title")
+                schedule.title = text();
+            else if (element == u"Name")
+                name = text();
+            else if (element == u"StartDate")
+                schedule.projectStart = date("StartDate");
+            else if (element == u"MinutesPerDay")
+                schedule.minutesPerDay = number("MinutesPerDay", 1, 24 * 60);
+            else if (element == u"MinutesPerWeek")
+                schedule.minutesPerWeek = number("MinutesPerWeek", 1, 7 * 24 * 60);
+            else if (element == u"DaysPerMonth")
+                schedule.daysPerMonth = number("DaysPerMonth", 1, 31);
+            else if (element == u"Tasks")
+                readTasks(schedule);
+            else
+                m_xml.skipCurrentElement();
+        }
+        check();
+        if (schedule.title.empty()) {
+            const std::string stem =
+                std::filesystem::path(name.empty() ? fileName : name).stem().string();
+            schedule.title = stem;
+        }
+        return schedule;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& reason) {
+        if (m_xml.hasError())
+            throw Malformed{"the XML is malformed at line " + std::to_string(m_xml.lineNumber()) +
+                            ", column " + std::to_string(m_xml.columnNumber()) + " (" +
+                            m_xml.errorString().toStdString() + ")"};
+        throw Malformed{reason};
+    }
+    void check() {
+        if (m_xml.hasError())
+            fail("");
+    }
+
+    std::string text() {
+        const QString value = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+        check();
+        return value.toStdString();
+    }
+
+    [[noreturn]] void badValue(const char* field, const std::string& value) {
+        throw Malformed{"the value \"" + value.substr(0, 40) + "\" of " + field + " at line " +
+                        std::to_string(m_xml.lineNumber()) + " is not valid"};
+    }
+
+    int number(const char* field, long long minimum, long long maximum) {
+        const std::string value = text();
+        std::size_t used = 0;
+        long long n = 0;
+        try {
+            n = std::stoll(value, &used);
+        } catch (const std::exception&) {
+            badValue(field, value);
+        }
+        if (used != value.size() || n < minimum || n > maximum)
+            badValue(field, value);
+        return static_cast<int>(n);
+    }
+
+    // Lags are tenths of a minute and may exceed an int.
+    std::int64_t bigNumber(const char* field) {
+        const std::string value = text();
+        std::size_t used = 0;
+        long long n = 0;
+        try {
+            n = std::stoll(value, &used);
+        } catch (const std::exception&) {
+            badValue(field, value);
+        }
+        constexpr long long limit = 1'000'000'000'000LL;
+        if (used != value.size() || n < -limit || n > limit)
+            badValue(field, value);
+        return n;
+    }
+
+    bool flag(const char* field) {
+        const std::string value = text();
+        if (value == "1" || value == "true")
+            return true;
+        if (value == "0" || value == "false")
+            return false;
+        badValue(field, value);
+    }
+
+    ScheduleTime date(const char* field) {
+        const std::string value = text();
+        int y, mo, d, h = 0, mi = 0, s = 0;
+        char tail = 0;
+        const int parts = std::sscanf(value.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h,
+                                      &mi, &s, &tail);
+        if ((parts != 3 && parts != 6) || y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 ||
+            d > 31 || h < 0 || h > 24 || mi < 0 || mi > 59 || s < 0 || s > 59)
+            badValue(field, value);
+        const ScheduleTime result = ScheduleTime::fromParts(y, mo, d, h, mi);
+        int cy, cm, cd, ch, cmi;
+        result.toParts(cy, cm, cd, ch, cmi);
+        if (h < 24 && (cy != y || cm != mo || cd != d))
+            badValue(field, value); // 31 April and the like
+        return result;
+    }
+
+    std::int64_t duration(const char* field) {
+        const std::string value = text();
+        const auto tenths = DurationText::parseIso8601(value);
+        if (!tenths)
+            badValue(field, value);
+        return *tenths;
+    }
+
+    void readTasks(Schedule& schedule) {
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() != u"Task") {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            if (schedule.tasks.size() >= maximumTasks)
+                throw Malformed{"it holds more tasks than can be printed"};
+            schedule.tasks.push_back(readTask());
+        }
+        check();
+    }
+
+    ScheduleTask readTask() {
+        ScheduleTask task;
+        std::optional<int> durationFormat;
+        bool estimated = false;
+        while (m_xml.readNextStartElement()) {
+            const auto e = m_xml.name();
+            if (e == u"UID")
+                task.uniqueId = number("UID", 0, std::numeric_limits<int>::max());
+            else if (e == u"ID")
+                task.id = number("ID", 0, std::numeric_limits<int>::max());
+            else if (e == u"Name")
+                task.name = text();
+            else if (e == u"IsNull")
+                task.blank = flag("IsNull");
+            else if (e == u"OutlineLevel")
+                task.outlineLevel = number("OutlineLevel", 0, 1000);
+            else if (e == u"Summary")
+                task.summary = flag("Summary");
+            else if (e == u"Milestone")
+                task.milestone = flag("Milestone");
+            else if (e == u"Manual")
+                task.manual = flag("Manual");
+            else if (e == u"Start")
+                task.start = date("Start");
+            else if (e == u"Finish")
+                task.finish = date("Finish");
+            else if (e == u"Duration")
+                task.duration.tenthsOfMinute = duration("Duration");
+            else if (e == u"DurationFormat")
+                durationFormat = number("DurationFormat", 0, 1000);
+            else if (e == u"Estimated")
+                estimated = flag("Estimated");
+            else if (e == u"PercentComplete")
+                task.percentComplete = number("PercentComplete", 0, 100);
+            else if (e == u"PredecessorLink") {
+                if (task.predecessors.size() >= maximumLinksPerTask)
+                    throw Malformed{"a task has more predecessors than can be printed"};
+                task.predecessors.push_back(readLink());
+            } else
+                m_xml.skipCurrentElement();
+        }
+        check();
+        task.duration.estimated = estimated;
+        if (durationFormat)
+            task.duration.unit = DurationText::unitOfFormat(*durationFormat);
+        return task;
+    }
+
+    ScheduleLink readLink() {
+        ScheduleLink link;
+        while (m_xml.readNextStartElement()) {
+            const auto e = m_xml.name();
+            if (e == u"PredecessorUID")
+                link.predecessorUniqueId =
+                    number("PredecessorUID", 0, std::numeric_limits<int>::max());
+            else if (e == u"Type")
+                link.type = static_cast<LinkType>(number("Type", 0, 3));
+            else if (e == u"LinkLag")
+                link.lagTenthsOfMinute = bigNumber("LinkLag");
+            else if (e == u"LagFormat")
+                link.lagUnit = DurationText::unitOfFormat(number("LagFormat", 0, 1000));
+            else
+                m_xml.skipCurrentElement();
+        }
+        check();
+        return link;
+    }
+
+    QXmlStreamReader m_xml;
+};
+
+} // namespace
+
+Schedule MspdiReader::Read(const std::string& path) {
+    return Parse(ProjectFileBytes::read(path), path);
+}
+
+Schedule MspdiReader::Parse(std::string_view data, const std::string& fileName) {
+    try {
+        return Parser(data).parse(fileName);
+    } catch (const Malformed& malformed) {
+        throw ScheduleReadError(fileName, malformed.reason);
+    }
+}
+
+bool MspdiReader::Recognises(std::string_view data) {
+    QXmlStreamReader xml(QByteArray::fromRawData(
+        data.data(), static_cast<qsizetype>(std::min<std::size_t>(data.size(), 64 * 1024))));
+    return xml.readNextStartElement() && xml.name() == u"Project";
+}

@@ -1,0 +1,146 @@
+#include "projectserver/ProjectApplication.h"
+
+#include "platform/AutomationServer.h"
+#include "projectserver/ArgumentBinding.h"
+#include "projectserver/GanttPrinter.h"
+#include "projectserver/PdfPrinterOutput.h"
+#include "projectserver/ScheduleReader.h"
+
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace {
+
+bool is(const std::string& a, const char* b) {
+    const std::string_view bv(b);
+    return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+AutomationError failure(const std::string& text) {
+    return AutomationError(AutomationError::Kind::Other, text);
+}
+
+AutomationError memberNotFound(const std::string& name) {
+    return failure("Member not found: " + name);
+}
+
+} // namespace
+
+ProjectApplication::ProjectApplication(KeyValueStore& pdfPrinterStore) : m_store(pdfPrinterStore) {}
+
+Variant ProjectApplication::DefaultValue() {
+    return std::string(applicationName);
+}
+
+Variant ProjectApplication::GetProperty(const std::string& name) {
+    if (is(name, "Application") || is(name, "Parent"))
+        return std::shared_ptr<AutomationObject>(shared_from_this());
+    if (is(name, "Name"))
+        return std::string(applicationName);
+    if (is(name, "Visible"))
+        return false;
+    if (is(name, "ActivePrinter"))
+        return m_printer;
+    throw memberNotFound(name);
+}
+
+Variant ProjectApplication::Call(const std::string& member, const std::vector<Variant>& positional,
+                                 const std::vector<NamedArgument>& named) {
+    if (m_quit)
+        throw failure("The application has quit.");
+    if (is(member, "FileOpen"))
+        return fileOpen(positional, named);
+    if (is(member, "FilePrintSetup"))
+        return filePrintSetup(positional, named);
+    if (is(member, "FilePrint"))
+        return filePrint(positional, named);
+    if (is(member, "Quit"))
+        return quit(positional, named);
+    if (positional.empty() && named.empty())
+        return GetProperty(member);
+    throw memberNotFound(member);
+}
+
+Variant ProjectApplication::fileOpen(const std::vector<Variant>& positional,
+                                     const std::vector<NamedArgument>& named) {
+    const ArgumentBinding args("FileOpen",
+                               {"Name", "ReadOnly", "Merge", "TaskInformation", "Table", "Sheet",
+                                "NoAuto", "UserID", "DatabasePassWord", "FormatID", "Map",
+                                "openPool", "Password", "WriteResPassword",
+                                "IgnoreReadOnlyRecommended", "XMLName", "DoNotLoadFromEnterprise"},
+                               positional, named);
+    const std::string path = args.requiredText(0);
+    args.boolean(1); // read-only or not, the server never writes a project file
+    if (args.given(2) && args.boolean(2).value_or(false))
+        throw failure("FileOpen cannot merge projects in this server.");
+    try {
+        m_schedule = ScheduleReader::Read(path);
+    } catch (const Failure& readFailure) {
+        throw failure(readFailure.what());
+    }
+    m_documentPath = path;
+    return true;
+}
+
+Variant ProjectApplication::filePrintSetup(const std::vector<Variant>& positional,
+                                           const std::vector<NamedArgument>& named) {
+    const ArgumentBinding args("FilePrintSetup", {"Printer"}, positional, named);
+    const std::string name = args.requiredText(0);
+    if (name != PdfPrinterOutput::printerName &&
+        !QPrinterInfo::availablePrinterNames().contains(QString::fromStdString(name)))
+        throw failure("The printer \"" + name + "\" is not available.");
+    m_printer = name;
+    return true;
+}
+
+Variant ProjectApplication::filePrint(const std::vector<Variant>& positional,
+                                      const std::vector<NamedArgument>& named) {
+    const ArgumentBinding args("FilePrint",
+                               {"FromPage", "ToPage", "PageBreaks", "Draft", "Copies", "FromDate",
+                                "ToDate", "OnePageWide", "Preview", "Color", "ShowIEPrintDialog"},
+                               positional, named);
+    PrintSettings settings;
+    settings.fromPage = args.integer(0, 1, 32767).value_or(1);
+    settings.toPage = args.integer(1, 1, 32767);
+    args.boolean(2); // there are no manual page breaks to keep or drop
+    settings.draft = args.boolean(3).value_or(false);
+    settings.copies = args.integer(4, 1, 999).value_or(1);
+    settings.fromDate = args.date(5);
+    settings.toDate = args.date(6);
+    settings.onePageWide = args.boolean(7).value_or(false);
+    const bool preview = args.boolean(8).value_or(false);
+    settings.color = args.boolean(9).value_or(true);
+    args.boolean(10); // there is no browser print dialog to show
+
+    if (!m_schedule)
+        throw failure("There is no open project to print.");
+    if (preview)
+        throw failure("FilePrint cannot show a print preview: this server has no window.");
+    std::string printer = m_printer;
+    if (printer.empty()) {
+        printer = QPrinterInfo::defaultPrinterName().toStdString();
+        if (printer.empty())
+            throw failure("No printer is selected and there is no default printer.");
+    }
+    try {
+        GanttPrinter::print(*m_schedule, m_documentPath, printer, settings, m_store);
+    } catch (const AutomationError&) {
+        throw;
+    } catch (const Failure& printFailure) {
+        throw failure(printFailure.what());
+    }
+    return true;
+}
+
+Variant ProjectApplication::quit(const std::vector<Variant>& positional,
+                                 const std::vector<NamedArgument>& named) {
+    const ArgumentBinding args("Quit", {"SaveChanges"}, positional, named);
+    args.integer(0, 0, 2); // 0 do not save, 1 save, 2 ask: nothing is ever changed to save
+    m_quit = true;
+    m_schedule.reset();
+    return {};
+}

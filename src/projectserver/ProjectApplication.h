@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/AutomationObject.h"
+#include "projectserver/Schedule.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class KeyValueStore;
+
+// The application object of the project server, what "MSProject.Application" gives: it opens one
+// project file read-only, selects a printer and prints the active view (a Gantt chart). Failures
+// are AutomationErrors with a description the print run can show.
+class ProjectApplication : public AutomationObject,
+                           public std::enable_shared_from_this<ProjectApplication> {
+public:
+    static constexpr const char* applicationName = "Microsoft Project";
+
+    // The store is the PDF printer's, read when a job goes to that printer.
+    explicit ProjectApplication(KeyValueStore& pdfPrinterStore);
+
+    Variant GetProperty(const std::string& name) override;
+    Variant Call(const std::string& member, const std::vector<Variant>& positional,
+                 const std::vector<NamedArgument>& named = {}) override;
+    Variant DefaultValue() override;
+
+    bool quitRequested() const { return m_quit; }
+    const std::optional<Schedule>& activeProject() const { return m_schedule; }
+    const std::string& printer() const { return m_printer; }
+
+private:
+    Variant fileOpen(const std::vector<Variant>& positional,
+                     const std::vector<NamedArgument>& named);
+    Variant filePrintSetup(const std::vector<Variant>& positional,
+                           const std::vector<NamedArgument>& named);
+    Variant filePrint(const std::vector<Variant>& positional,
+                      const std::vector<NamedArgument>& named);
+    Variant quit(const std::vector<Variant>& positional, const std::vector<NamedArgument>& named);
+
+    KeyValueStore& m_store;
+    std::optional<Schedule> m_schedule;
+    std::string m_documentPath;
+    std::string m_printer;
+    bool m_quit = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Reads a whole project file into memory, refusing files beyond a size no project file reaches.
+// Fails with ScheduleReadError naming the file.
+class ProjectFileBytes {
+public:
+    static constexpr std::size_t maximumSize = 512 * 1024 * 1024;
+    static std::string read(const std::string& path);
+};

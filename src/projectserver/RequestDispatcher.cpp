@@ -1,0 +1,95 @@
+#include "projectserver/RequestDispatcher.h"
+
+#include "platform/AutomationServer.h"
+#include "platform/posix/JsonVariant.h"
+#include "projectserver/ProjectApplication.h"
+
+using nlohmann::json;
+
+RequestDispatcher::RequestDispatcher(std::shared_ptr<ProjectApplication> application)
+    : m_application(std::move(application)) {}
+
+bool RequestDispatcher::quitRequested() const {
+    return m_application->quitRequested();
+}
+
+namespace {
+
+struct BadRequest {
+    std::string reason;
+};
+
+} // namespace
+
+json RequestDispatcher::handle(const json& request) {
+    if (!request.is_object())
+        throw BadRequest{"the request is not a JSON object"};
+    const json& op = request.value("op", json());
+    const json& object = request.value("object", json(0));
+    if (!op.is_string())
+        throw BadRequest{"the request names no operation"};
+    if (object != json(0))
+        throw BadRequest{"the request names an object the server does not know"};
+
+    auto objectId = [this](const AutomationObject& o) {
+        if (&o != m_application.get())
+            throw Failure("Only the application object can be passed");
+        return 0;
+    };
+    auto objectOf = [this](int id) -> std::shared_ptr<AutomationObject> {
+        if (id != 0)
+            throw Failure("The request names an object the server does not know");
+        return m_application;
+    };
+    auto memberName = [&]() {
+        const json& member = request.value("member", json());
+        if (!member.is_string() || member.get<std::string>().empty())
+            throw BadRequest{"the request names no member"};
+        return member.get<std::string>();
+    };
+
+    const std::string operation = op.get<std::string>();
+    if (operation == "default")
+        return JsonVariant::encode(m_application->DefaultValue(), objectId);
+    if (operation == "get")
+        return JsonVariant::encode(m_application->GetProperty(memberName()), objectId);
+    if (operation == "call") {
+        const std::string member = memberName();
+        const json& args = request.value("args", json::array());
+        const json& named = request.value("named", json::array());
+        if (!args.is_array() || !named.is_array())
+            throw BadRequest{"the arguments are not lists"};
+        std::vector<Variant> positional;
+        for (const auto& a : args)
+            positional.push_back(JsonVariant::decode(a, objectOf));
+        std::vector<NamedArgument> namedArguments;
+        for (const auto& n : named) {
+            if (!n.is_array() || n.size() != 2 || !n[0].is_string())
+                throw BadRequest{"a named argument is malformed"};
+            namedArguments.push_back(
+                {n[0].get<std::string>(), JsonVariant::decode(n[1], objectOf)});
+        }
+        return JsonVariant::encode(m_application->Call(member, positional, namedArguments),
+                                   objectId);
+    }
+    throw BadRequest{"the operation \"" + operation + "\" is not known"};
+}
+
+std::string RequestDispatcher::answer(const std::string& requestLine) {
+    json request = json::parse(requestLine, nullptr, false);
+    json response;
+    response["id"] = request.is_object() ? request.value("id", json()) : json();
+    try {
+        if (request.is_discarded())
+            throw BadRequest{"the request is not valid JSON"};
+        response["value"] = handle(request);
+        response["ok"] = true;
+    } catch (const BadRequest& bad) {
+        response["ok"] = false;
+        response["error"] = "Malformed request to the project server: " + bad.reason + ".";
+    } catch (const std::exception& failure) {
+        response["ok"] = false;
+        response["error"] = failure.what();
+    }
+    return response.dump(-1, ' ', false, json::error_handler_t::replace);
+}

@@ -1,0 +1,53 @@
+#include "projectserver/ScheduleReader.h"
+
+#include "projectserver/MpxReader.h"
+#include "projectserver/MspdiReader.h"
+#include "projectserver/ProjectFileBytes.h"
+#include "projectserver/ScheduleReadError.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+struct Format {
+    const char* extension; // lower case, with the dot
+    bool (*recognises)(std::string_view data);
+    Schedule (*parse)(std::string_view data, const std::string& fileName);
+};
+
+// One line per format the server reads.
+constexpr Format formats[] = {
+    {".xml", &MspdiReader::Recognises, &MspdiReader::Parse},
+    {".mpx", &MpxReader::Recognises, &MpxReader::Parse},
+};
+
+bool looksLikeCompoundFile(std::string_view data) {
+    return data.size() >= 8 &&
+           data.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
+} // namespace
+
+Schedule ScheduleReader::Read(const std::string& path) {
+    const std::string data = ProjectFileBytes::read(path);
+    for (const Format& format : formats)
+        if (format.recognises(data))
+            return format.parse(data, path);
+
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const Format& format : formats)
+        if (extension == format.extension)
+            return format.parse(data, path);
+
+    if (extension == ".mpp" || looksLikeCompoundFile(data))
+        throw ScheduleReadError(path, "Project's own .mpp files cannot be read by this server "
+                                      "yet; save the project as XML (.xml) or MPX (.mpx)");
+    if (data.empty())
+        throw ScheduleReadError(path, "the file is empty");
+    throw ScheduleReadError(path, "it is not a project file this server can read (Microsoft "
+                                  "Project XML or MPX)");
+}
