@@ -1,6 +1,7 @@
 #include "projectserver/mpp/MppReader.h"
 
 #include "platform/Failure.h"
+#include "projectserver/ScheduleReadError.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/LittleEndian.h"
 #include "projectserver/mpp/MppFieldMap.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -69,6 +71,8 @@ constexpr std::size_t LinkRecordSize = 20;
 constexpr std::size_t RowPositionOffset = 16;
 // Blank rows are kept as short records: unique ID and ID.
 constexpr std::size_t LongestBlankRecord = 16;
+// No project file comes near this; refusing larger files keeps memory bounded.
+constexpr std::uintmax_t MaximumFileSize = std::uintmax_t{512} << 20;
 
 [[noreturn]] void damaged(const std::string& reason) {
     throw Failure("the file is damaged: " + reason);
@@ -520,36 +524,37 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
 } // namespace
 
 Schedule MppReader::Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw Failure("Cannot read \"" + path + "\": the file cannot be opened.");
-    const std::streamoff length = in.tellg();
-    constexpr std::streamoff Largest = std::streamoff{1} << 30;
-    if (length < 0 || length > Largest)
-        throw Failure("Cannot read \"" + path + "\": it is too large to be a project file.");
-    Bytes bytes(static_cast<std::size_t>(length));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
-        throw Failure("Cannot read \"" + path + "\": the file cannot be read.");
-    return readBytes(std::move(bytes), path);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        throw ScheduleReadError(path, std::filesystem::exists(path, error)
+                                          ? "the file cannot be read"
+                                          : "the file was not found");
+    if (size > MaximumFileSize)
+        throw ScheduleReadError(path, "the file is too large to be a project file");
+    std::ifstream in(path, std::ios::binary);
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(data.data(), static_cast<std::streamsize>(size)))
+        throw ScheduleReadError(path, "the file cannot be read");
+    return Parse(data, path);
 }
 
-Schedule MppReader::Read(const std::vector<std::uint8_t>& bytes, const std::string& path) {
-    return readBytes(bytes, path);
-}
-
-Schedule MppReader::readBytes(std::vector<std::uint8_t> bytes, const std::string& path) {
+Schedule MppReader::Parse(std::string_view data, const std::string& fileName) {
     try {
-        return readContainer(CompoundFile(std::move(bytes)));
+        return readContainer(CompoundFile(Bytes(data.begin(), data.end())));
     } catch (const Failure& failure) {
         std::string reason = failure.what();
         if (reason == "it is not a compound file")
             reason = "it is not a Microsoft Project file";
-        throw Failure("Cannot read \"" + path + "\": " + reason + ".");
+        throw ScheduleReadError(fileName, reason);
     } catch (const std::exception& failure) {
-        throw Failure("Cannot read \"" + path + "\": the file is damaged (" + failure.what() +
-                      ").");
+        throw ScheduleReadError(fileName,
+                                std::string("the file is damaged (") + failure.what() + ")");
     }
+}
+
+bool MppReader::Recognises(std::string_view data) {
+    return data.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
 }
 
 Schedule MppReader::readContainer(const CompoundFile& file) {

@@ -52,10 +52,12 @@ TEST(FuzzCorpus, MppReaderInputsReadOrFail) {
     std::size_t read = 0;
     for (const Bytes& input : all) {
         try {
-            MppReader::Read(input, "fuzz.mpp");
+            MppReader::Parse(
+                std::string_view(reinterpret_cast<const char*>(input.data()), input.size()),
+                "fuzz.mpp");
             ++read;
         } catch (const Failure& failure) {
-            EXPECT_TRUE(std::string(failure.what()).starts_with("Cannot read \"fuzz.mpp\": "));
+            EXPECT_TRUE(std::string(failure.what()).starts_with("Cannot open \"fuzz.mpp\": "));
         }
     }
     EXPECT_GT(read, 0u);

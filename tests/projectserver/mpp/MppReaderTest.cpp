@@ -2,9 +2,9 @@
 // deleted and blank, and the files it refuses with the reason in the description.
 #include "projectserver/mpp/MppReader.h"
 #include "platform/Failure.h"
+#include "projectserver/MspdiReader.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
-#include "projectserver/mpp/TwinSchedule.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,11 @@ const std::string Corpus = TANDOREL_SHARED_DIR "/corpus/";
 Bytes fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Schedule parse(const Bytes& bytes, const std::string& fileName) {
+    return MppReader::Parse(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), fileName);
 }
 
 std::string text(const std::optional<ScheduleTime>& time) {
@@ -73,7 +78,7 @@ class MppTwin : public testing::TestWithParam<Twin> {};
 TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
     const Twin& twin = GetParam();
     const Schedule mpp = MppReader::Read(Corpus + twin.mpp);
-    const Schedule xml = TwinSchedule::Read(Corpus + twin.xml);
+    const Schedule xml = MspdiReader::Read(Corpus + twin.xml);
     // Project 2016 on keep the task mode in MPP14 as the twin shows it; older saves and MPP12
     // (which has no manual tasks) disagree with their twins, though not in dates.
     const bool sameMode =
@@ -180,12 +185,11 @@ TEST(MppReader, LeavesOutDeletedRowsAndNumbersTheRestAgain) {
         const Schedule before = MppReader::Read(Corpus + name);
         // Item 5 is unique ID 2, after the table's own three rows and the project summary.
         const Schedule after =
-            MppReader::Read(repacked(name,
-                                     [&](auto& streams) {
-                                         streams[storage + "/TBkndTask/FixedMeta"][16 + 4 * 47] |=
-                                             0x02;
-                                     }),
-                            "deleted.mpp");
+            parse(repacked(name,
+                           [&](auto& streams) {
+                               streams[storage + "/TBkndTask/FixedMeta"][16 + 4 * 47] |= 0x02;
+                           }),
+                  "deleted.mpp");
         ASSERT_EQ(after.tasks.size(), before.tasks.size() - 1);
         // The rows keep their order without the deleted one, numbered again from 0.
         std::size_t gone = 0;
@@ -212,21 +216,21 @@ TEST(MppReader, LeavesOutDeletedRowsAndNumbersTheRestAgain) {
 TEST(MppReader, KeepsABlankRowInItsPlace) {
     // Task ID 2's row becomes a blank row: an 8-byte record of unique ID and ID.
     const Schedule schedule =
-        MppReader::Read(repacked("task-links-project2007-mpp9.mpp",
-                                 [](auto& streams) {
-                                     Bytes& meta = streams["   19/TBkndTask/FixedMeta"];
-                                     Bytes& data = streams["   19/TBkndTask/FixedData"];
-                                     const std::size_t item = 16 + 5 * 47;
-                                     const std::uint32_t record = get32(meta, item + 4);
-                                     const std::uint32_t uniqueId = get32(data, record);
-                                     const std::uint32_t id = get32(data, record + 4);
-                                     put32(meta, item, 0x04);
-                                     put32(meta, item + 4, static_cast<std::uint32_t>(data.size()));
-                                     data.resize(data.size() + 8);
-                                     put32(data, data.size() - 8, uniqueId);
-                                     put32(data, data.size() - 4, id);
-                                 }),
-                        "blank.mpp");
+        parse(repacked("task-links-project2007-mpp9.mpp",
+                       [](auto& streams) {
+                           Bytes& meta = streams["   19/TBkndTask/FixedMeta"];
+                           Bytes& data = streams["   19/TBkndTask/FixedData"];
+                           const std::size_t item = 16 + 5 * 47;
+                           const std::uint32_t record = get32(meta, item + 4);
+                           const std::uint32_t uniqueId = get32(data, record);
+                           const std::uint32_t id = get32(data, record + 4);
+                           put32(meta, item, 0x04);
+                           put32(meta, item + 4, static_cast<std::uint32_t>(data.size()));
+                           data.resize(data.size() + 8);
+                           put32(data, data.size() - 8, uniqueId);
+                           put32(data, data.size() - 4, id);
+                       }),
+              "blank.mpp");
     ASSERT_GE(schedule.tasks.size(), 4u);
     const ScheduleTask& blank = schedule.tasks[2];
     EXPECT_TRUE(blank.blank);
@@ -268,11 +272,11 @@ class MppRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(MppRefusal, NamesTheFileAndTheReason) {
     try {
-        MppReader::Read(GetParam().fixture(), "/data/Plans/Site.mpp");
+        parse(GetParam().fixture(), "/data/Plans/Site.mpp");
         FAIL() << "read without failure";
     } catch (const Failure& failure) {
         const std::string description = failure.what();
-        EXPECT_TRUE(description.starts_with("Cannot read \"/data/Plans/Site.mpp\": "))
+        EXPECT_TRUE(description.starts_with("Cannot open \"/data/Plans/Site.mpp\": "))
             << description;
         EXPECT_NE(description.find(GetParam().reason), std::string::npos) << description;
     }
@@ -338,7 +342,7 @@ TEST(MppReader, NamesAFileThatCannotBeOpened) {
                 MppReader::Read("/nonexistent/Plan.mpp");
             } catch (const Failure& failure) {
                 EXPECT_STREQ(failure.what(),
-                             "Cannot read \"/nonexistent/Plan.mpp\": the file cannot be opened.");
+                             "Cannot open \"/nonexistent/Plan.mpp\": the file was not found");
                 throw;
             }
         },
