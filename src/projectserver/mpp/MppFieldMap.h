@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Where each field of a table's rows is kept, as the project's field map says: a fixed-data
@@ -28,7 +28,8 @@ public:
     bool empty() const { return m_fixed.empty() && m_varKeys.empty(); }
 
 private:
-    std::map<std::uint32_t, Location> m_fixed;
-    std::map<std::uint32_t, std::uint32_t> m_varKeys;
+    // Sorted by field, first entry of a field kept.
+    std::vector<std::pair<std::uint32_t, Location>> m_fixed;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_varKeys;
     std::vector<std::size_t> m_recordSizes;
 };

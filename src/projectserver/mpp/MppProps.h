@@ -12,10 +12,11 @@ public:
     MppProps() = default;
     // Reads every item the stream holds; a stream that ends inside an item keeps the items
     // before it.
-    explicit MppProps(const std::vector<std::uint8_t>& stream);
+    explicit MppProps(std::vector<std::uint8_t> stream);
 
     bool has(std::uint32_t key) const { return m_items.contains(key); }
-    const std::vector<std::uint8_t>* bytes(std::uint32_t key) const;
+    // The item's bytes; empty when absent.
+    std::vector<std::uint8_t> bytes(std::uint32_t key) const;
     std::optional<std::uint32_t> u8(std::uint32_t key) const;
     std::optional<std::uint32_t> u16(std::uint32_t key) const;
     std::optional<std::uint32_t> u32(std::uint32_t key) const;
@@ -23,5 +24,12 @@ public:
     std::string text(std::uint32_t key) const;
 
 private:
-    std::map<std::uint32_t, std::vector<std::uint8_t>> m_items;
+    struct Item {
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    const Item* item(std::uint32_t key) const;
+
+    std::vector<std::uint8_t> m_stream;
+    std::map<std::uint32_t, Item> m_items;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -533,15 +534,21 @@ Schedule MppReader::Read(const std::string& path) {
     if (size > MaximumFileSize)
         throw ScheduleReadError(path, "the file is too large to be a project file");
     std::ifstream in(path, std::ios::binary);
-    std::string data(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(data.data(), static_cast<std::streamsize>(size)))
+    Bytes bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         throw ScheduleReadError(path, "the file cannot be read");
-    return Parse(data, path);
+    return parseBytes(std::move(bytes), path);
 }
 
 Schedule MppReader::Parse(std::string_view data, const std::string& fileName) {
+    Bytes bytes(data.size());
+    std::memcpy(bytes.data(), data.data(), data.size());
+    return parseBytes(std::move(bytes), fileName);
+}
+
+Schedule MppReader::parseBytes(std::vector<std::uint8_t> bytes, const std::string& fileName) {
     try {
-        return readContainer(CompoundFile(Bytes(data.begin(), data.end())));
+        return readContainer(CompoundFile(std::move(bytes)));
     } catch (const Failure& failure) {
         std::string reason = failure.what();
         if (reason == "it is not a compound file")
@@ -578,13 +585,13 @@ Schedule MppReader::readContainer(const CompoundFile& file) {
 
     Bytes propsStream = readStream(file, context.storage + "/Props");
     unscramble(propsStream, context.xorKey);
-    context.props = MppProps(propsStream);
-    const Bytes* map = context.props.bytes(KeyTaskFieldMap);
-    if (!map)
-        map = context.props.bytes(KeyTaskFieldMapCopy);
-    if (!map)
+    context.props = MppProps(std::move(propsStream));
+    const std::uint32_t mapKey =
+        context.props.has(KeyTaskFieldMap) ? KeyTaskFieldMap : KeyTaskFieldMapCopy;
+    if (!context.props.has(mapKey))
         damaged("its task field map is missing");
-    context.fieldMap = MppFieldMap(*map, context.identity.format != Format::Mpp9);
+    context.fieldMap =
+        MppFieldMap(context.props.bytes(mapKey), context.identity.format != Format::Mpp9);
     context.defaultUnit = durationUnit(context.props.u16(KeyDefaultDurationUnits).value_or(7))
                               .value_or(DurationUnit::Days);
 

@@ -2,8 +2,10 @@
 
 #include "projectserver/Schedule.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CompoundFile;
 
@@ -19,5 +21,6 @@ public:
     static bool Recognises(std::string_view data);
 
 private:
+    static Schedule parseBytes(std::vector<std::uint8_t> bytes, const std::string& fileName);
     static Schedule readContainer(const CompoundFile& file);
 };
