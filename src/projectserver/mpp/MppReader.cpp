@@ -542,7 +542,8 @@ Schedule MppReader::Read(const std::string& path) {
 
 Schedule MppReader::Parse(std::string_view data, const std::string& fileName) {
     Bytes bytes(data.size());
-    std::memcpy(bytes.data(), data.data(), data.size());
+    if (!data.empty())
+        std::memcpy(bytes.data(), data.data(), data.size());
     return parseBytes(std::move(bytes), fileName);
 }
 

@@ -3,6 +3,7 @@
 #include "projectserver/mpp/MppReader.h"
 #include "platform/Failure.h"
 #include "projectserver/MspdiReader.h"
+#include "projectserver/ScheduleReader.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
 
@@ -299,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Template",
             [] { return flipped("task-links-project2013-mpp14.mpp", "MSProject.MPP14", 12, 0x04); },
             "it is a Microsoft Project template, not a project file"},
+        Refusal{"EmptyFile", [] { return Bytes(); }, "it is not a Microsoft Project file"},
         Refusal{"TextFile",
                 [] {
                     const std::string text = "Task list\nTask 1\n";
@@ -334,6 +336,29 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "the stream \"   114/TBkndTask/FixedData\" is missing"}),
     [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+TEST(MppReader, IsHowTheServerOpensMppFiles) {
+    const std::string name = "task-links-project2013-mpp14.mpp";
+    EXPECT_EQ(ScheduleReader::Read(Corpus + name).tasks.size(),
+              MppReader::Read(Corpus + name).tasks.size());
+
+    const std::filesystem::path protectedFile =
+        std::filesystem::temp_directory_path() /
+        ("tandorel-protected-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ".mpp");
+    const Bytes bytes = flipped(name, PasswordKey, 8, 0x01);
+    std::ofstream(protectedFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    try {
+        ScheduleReader::Read(protectedFile.string());
+        ADD_FAILURE() << "read without failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "Cannot open \"" + protectedFile.string() + "\": it is protected by a password");
+    }
+    std::filesystem::remove(protectedFile);
+}
 
 TEST(MppReader, NamesAFileThatCannotBeOpened) {
     EXPECT_THROW(
