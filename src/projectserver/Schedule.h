@@ -75,6 +75,7 @@ struct Schedule {
     int minutesPerDay = 480;
     int minutesPerWeek = 2400;
     int daysPerMonth = 20;
-    // In task table order (by ID).
+    // In task table order (by ID). The project summary task (ID 0, outline level 0) is kept when
+    // the file has one; the printed chart leaves out rows of outline level 0.
     std::vector<ScheduleTask> tasks;
 };

@@ -69,6 +69,8 @@ int StandingInstance::serve(volatile const int& stop) {
             ::close(fd);
             continue;
         }
+        // A client that connects and then says nothing must not keep the others out for long.
+        RuntimeSocket::setTimeout(fd);
         serveConnection(fd);
         ::close(fd);
     }

@@ -3,8 +3,17 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+void RuntimeSocket::setTimeout(int socketFd) {
+    // A standing instance answers at once; one that does not within this time is treated as gone,
+    // so that looking for it never hangs the program.
+    const timeval limit{30, 0};
+    ::setsockopt(socketFd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(socketFd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
 
 std::optional<std::string> RuntimeSocket::folder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -65,5 +74,6 @@ int RuntimeSocket::connectTo(const std::string& socketPath) {
         ::close(fd);
         return -1;
     }
+    setTimeout(fd);
     return fd;
 }

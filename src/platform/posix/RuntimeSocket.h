@@ -21,4 +21,6 @@ public:
     static std::optional<uid_t> peerUid(int socketFd);
     // Connects to the socket; -1 on failure. The descriptor is close-on-exec.
     static int connectTo(const std::string& socketPath);
+    // Limits how long a read or a write on the socket may wait.
+    static void setTimeout(int socketFd);
 };

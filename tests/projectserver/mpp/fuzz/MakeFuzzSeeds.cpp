@@ -1,6 +1,6 @@
 // Writes the fuzzers' first inputs into a folder: a small compound file, and corpus .mpp files cut
 // down to the streams and properties the reader uses (a few kilobytes instead of hundreds).
-//   make_fuzz_seeds <corpus folder> <output folder>
+//   fuzz_mpp_seeds <corpus folder> <output folder>
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
 

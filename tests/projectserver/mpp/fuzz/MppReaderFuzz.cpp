@@ -1,6 +1,6 @@
-// libFuzzer target: any bytes either read as a schedule or fail with a Failure. Built and run
-// by scripts/fuzz.
-#include "platform/Failure.h"
+// libFuzzer target: any bytes either read as a schedule or fail with ScheduleReadError. Built
+// and run by scripts/fuzz.
+#include "projectserver/ScheduleReadError.h"
 #include "projectserver/mpp/MppReader.h"
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         MppReader::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.mpp");
-    } catch (const Failure&) {
+    } catch (const ScheduleReadError&) {
     }
     return 0;
 }

@@ -1,0 +1,147 @@
+// The standing instance: a server started with --serve that "find the running instance" finds
+// through its socket in the private runtime folder.
+#include "platform/AutomationServer.h"
+#include "platform/PlatformServices.h"
+#include "platform/posix/RuntimeSocket.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string programFolder = TANDOREL_BIN_DIR;
+
+class StandingInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        m_server = platform::createAutomationServer(programFolder);
+    }
+    void TearDown() override {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(10000);
+        }
+        qputenv("XDG_RUNTIME_DIR", m_previous);
+    }
+
+    // Starts the standing instance and waits until its socket answers.
+    bool startStanding() {
+        m_process.setProgram(QString::fromStdString(programFolder + "/tandorel-project-server"));
+        m_process.setArguments({QStringLiteral("--serve")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted())
+            return false;
+        const auto path = RuntimeSocket::path("MSProject.Application");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (const int fd = RuntimeSocket::connectTo(*path); fd >= 0) {
+                ::close(fd);
+                return true;
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    AutomationError::Kind failureKind() {
+        try {
+            m_server->GetActiveObject("MSProject.Application");
+        } catch (const AutomationError& error) {
+            return error.kind();
+        }
+        return AutomationError::Kind::Other;
+    }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_previous;
+    QProcess m_process;
+    std::unique_ptr<AutomationServer> m_server;
+};
+
+} // namespace
+
+TEST_F(StandingInstanceTest, NoStandingInstanceIsNotRunning) {
+    EXPECT_EQ(failureKind(), AutomationError::Kind::NotRunning);
+}
+
+TEST_F(StandingInstanceTest, RunningInstanceIsFoundAndNamesItself) {
+    ASSERT_TRUE(startStanding());
+    struct stat info {};
+    ASSERT_EQ(::stat(RuntimeSocket::folder()->c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    auto running = m_server->GetActiveObject("MSProject.Application");
+    EXPECT_EQ(running->DefaultValue(), Variant("Microsoft Project"));
+    running.reset();
+    // Found again by the next look; quit ends it and removes its socket.
+    auto again = m_server->GetActiveObject("MSProject.Application");
+    again->Call("quit", {std::int16_t(0)});
+    again.reset();
+    ASSERT_TRUE(m_process.waitForFinished(20000));
+    EXPECT_EQ(m_process.exitCode(), 0);
+    EXPECT_EQ(failureKind(), AutomationError::Kind::NotRunning);
+}
+
+TEST_F(StandingInstanceTest, FolderOpenToOthersIsNotTrusted) {
+    ASSERT_TRUE(startStanding());
+    ASSERT_EQ(::chmod(RuntimeSocket::folder()->c_str(), 0755), 0);
+    EXPECT_EQ(failureKind(), AutomationError::Kind::NotRunning);
+    ASSERT_EQ(::chmod(RuntimeSocket::folder()->c_str(), 0700), 0);
+}
+
+TEST_F(StandingInstanceTest, SecondStandingInstanceRefusesToStart) {
+    ASSERT_TRUE(startStanding());
+    QProcess second;
+    second.start(QString::fromStdString(programFolder + "/tandorel-project-server"),
+                 {QStringLiteral("--serve")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("already running"));
+}
+
+TEST_F(StandingInstanceTest, PeerOfAnotherUserIsRefused) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    ASSERT_TRUE(startStanding());
+    // The folder is private; let the other user reach the socket to show the server's own check.
+    ASSERT_EQ(::chmod(m_runtime.path().toLocal8Bit().constData(), 0711), 0);
+    ASSERT_EQ(::chmod(RuntimeSocket::folder()->c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(RuntimeSocket::path("MSProject.Application")->c_str(), 0777), 0);
+    const std::string path = *RuntimeSocket::path("MSProject.Application");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        const int fd = RuntimeSocket::connectTo(path);
+        if (fd < 0)
+            ::_exit(11);
+        const char request[] = "{\"id\":1,\"op\":\"default\",\"object\":0}\n";
+        if (::write(fd, request, sizeof request - 1) < 0) {
+            ::_exit(0); // closed on us already: refused
+        }
+        char answer[256];
+        ::_exit(::read(fd, answer, sizeof answer) > 0 ? 12 : 0); // 0: closed unanswered
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no setuid, 11: no connect, 12: answered";
+    ASSERT_EQ(::chmod(RuntimeSocket::folder()->c_str(), 0700), 0);
+    // The owner is still served.
+    EXPECT_EQ(m_server->GetActiveObject("MSProject.Application")->DefaultValue(),
+              Variant("Microsoft Project"));
+}

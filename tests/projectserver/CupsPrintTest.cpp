@@ -1,0 +1,90 @@
+// End to end with the real print system: the server prints a schedule to the CUPS test queue
+// (cups-pdf back end, set up by scripts/cups-setup); the job completes and its PDF appears.
+#include "platform/AutomationServer.h"
+#include "platform/PlatformServices.h"
+#include "projectserver/PdfText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <pwd.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString queue = QStringLiteral("Tandorel-Test-PDF");
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// cups-pdf writes into the PDF folder of the job's user (not $HOME, which the tests move).
+QString cupsPdfFolder() {
+    const passwd* user = ::getpwuid(::getuid());
+    return user ? QString::fromLocal8Bit(user->pw_dir) + "/PDF" : QString();
+}
+
+template <typename Done> bool waitFor(Done done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(CupsPrint, ScheduleReachesTheTestQueueAndComesOutAsPdf) {
+    if (!run(QStringLiteral("lpstat"), {QStringLiteral("-p"), queue}).contains(queue))
+        GTEST_SKIP() << "no CUPS test queue: scripts/cups-setup adds it";
+    QTemporaryDir folder;
+    const QString stem = QStringLiteral("tandorel-cups-%1-%2")
+                             .arg(::getpid())
+                             .arg(std::chrono::steady_clock::now().time_since_epoch().count());
+    const QString file = folder.path() + "/" + stem + ".xml";
+    ASSERT_TRUE(QFile::copy(TANDOREL_SHARED_DIR "/corpus/task-flags-project2013-mspdi.xml", file));
+
+    auto server = platform::createAutomationServer(TANDOREL_BIN_DIR);
+    auto instance = server->CreateObject("MSProject.Application");
+    auto application = instance->GetProperty("Application").toObject();
+    application->Call("FileOpen", {}, {{"name", file.toStdString()}, {"ReadOnly", true}});
+    application->Call("FilePrintSetup", {queue.toStdString()});
+    std::vector<Variant> args(10, Variant::omitted());
+    args.emplace_back(false);
+    application->Call("FilePrint", args);
+    instance->Call("quit", {std::int16_t(0)});
+
+    // The job leaves the queue completed...
+    EXPECT_TRUE(waitFor(
+        [] {
+            return run("lpstat", {"-o", queue}).trimmed().isEmpty();
+        },
+        std::chrono::seconds(60)));
+    // ...and cups-pdf has written it, named after the document.
+    const QString key = stem.mid(QStringLiteral("tandorel-cups-").size()).replace('-', '_');
+    QString pdf;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& name : QDir(cupsPdfFolder()).entryList({"*.pdf"}, QDir::Files))
+                if (QString(name).replace('-', '_').contains(key))
+                    pdf = cupsPdfFolder() + "/" + name;
+            return !pdf.isEmpty();
+        },
+        std::chrono::seconds(60)))
+        << "no PDF for " << stem.toStdString() << " in " << cupsPdfFolder().toStdString();
+    // The queue's filters turn the text into drawn glyphs, so only the pages are counted here;
+    // the PDF printer's own files are checked for their text elsewhere.
+    EXPECT_GE(pdfText(pdf).count('\f'), 1);
+    QFile::remove(pdf);
+}

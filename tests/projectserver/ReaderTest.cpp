@@ -1,0 +1,207 @@
+// The readers on real files saved by Project, and on small broken ones.
+#include "projectserver/MpxReader.h"
+#include "projectserver/MspdiReader.h"
+#include "projectserver/ScheduleReadError.h"
+#include "projectserver/ScheduleReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string corpus = std::string(TANDOREL_SHARED_DIR) + "/corpus/";
+
+std::vector<std::string> corpusFiles(const std::string& ending) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > ending.size() && name.ends_with(ending))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& p) {
+    std::string name = p.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+class EverySavedFile : public ::testing::TestWithParam<std::string> {};
+
+} // namespace
+
+TEST_P(EverySavedFile, ReadsWithTasksInOrder) {
+    const Schedule schedule = ScheduleReader::Read(corpus + GetParam());
+    ASSERT_GE(schedule.tasks.size(), 2u);
+    EXPECT_FALSE(schedule.title.empty());
+    EXPECT_EQ(schedule.tasks.front().outlineLevel, 0); // the project summary row
+    for (std::size_t i = 1; i < schedule.tasks.size(); ++i) {
+        const auto& task = schedule.tasks[i];
+        EXPECT_GT(task.id, schedule.tasks[i - 1].id);
+        if (task.blank)
+            continue;
+        EXPECT_FALSE(task.name.empty()) << task.id;
+        ASSERT_TRUE(task.start && task.finish) << task.id;
+        EXPECT_LE(*task.start, *task.finish) << task.id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mspdi, EverySavedFile, ::testing::ValuesIn(corpusFiles("-mspdi.xml")),
+                         testName);
+INSTANTIATE_TEST_SUITE_P(Mpx, EverySavedFile, ::testing::ValuesIn(corpusFiles(".mpx")), testName);
+
+namespace {
+
+// Each schedule of the corpus saved by Project 98 as MPX and by Project 2013 as MSPDI.
+class TwinFiles : public ::testing::TestWithParam<std::string> {};
+
+} // namespace
+
+TEST_P(TwinFiles, MpxAndMspdiHoldTheSameSchedule) {
+    const Schedule mpx = MpxReader::Read(corpus + GetParam() + "-project98.mpx");
+    const Schedule xml = MspdiReader::Read(corpus + GetParam() + "-project2013-mspdi.xml");
+    ASSERT_EQ(mpx.tasks.size(), xml.tasks.size());
+    for (std::size_t i = 1; i < mpx.tasks.size(); ++i) {
+        const auto& a = mpx.tasks[i];
+        const auto& b = xml.tasks[i];
+        SCOPED_TRACE("task " + std::to_string(a.id));
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.outlineLevel, b.outlineLevel);
+        EXPECT_EQ(a.summary, b.summary);
+        EXPECT_EQ(a.milestone, b.milestone);
+        EXPECT_EQ(a.percentComplete, b.percentComplete);
+        // MPX keeps dates to the day; the twins were saved on different days, so dates are
+        // compared from each project's start.
+        const auto day = [](const Schedule& s, ScheduleTime t) {
+            return (t.minutes - s.projectStart->minutes) / 1440;
+        };
+        EXPECT_EQ(day(mpx, *a.start), day(xml, *b.start));
+        EXPECT_EQ(day(mpx, *a.finish), day(xml, *b.finish));
+        EXPECT_EQ(a.duration.tenthsOfMinute, b.duration.tenthsOfMinute);
+        ASSERT_EQ(a.predecessors.size(), b.predecessors.size());
+        for (std::size_t p = 0; p < a.predecessors.size(); ++p) {
+            EXPECT_EQ(a.predecessors[p].predecessorUniqueId, b.predecessors[p].predecessorUniqueId);
+            EXPECT_EQ(a.predecessors[p].type, b.predecessors[p].type);
+            EXPECT_EQ(a.predecessors[p].lagTenthsOfMinute, b.predecessors[p].lagTenthsOfMinute);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
+                         // (the durations file holds other tasks in its two saves)
+                         ::testing::Values("task-finishes", "task-flags", "task-links",
+                                           "task-starts", "task-text"),
+                         testName);
+
+TEST(MspdiReader, LinksCarryTypeAndLag) {
+    const Schedule s = MspdiReader::Read(corpus + "task-links-project2013-mspdi.xml");
+    const auto& task4 = s.tasks[4];
+    ASSERT_EQ(task4.predecessors.size(), 1u);
+    EXPECT_EQ(task4.predecessors[0].predecessorUniqueId, 3);
+    EXPECT_EQ(task4.predecessors[0].type, LinkType::FinishToStart);
+    EXPECT_EQ(task4.predecessors[0].lagTenthsOfMinute, 4800); // one day
+    const auto& task12 = s.tasks[12];
+    ASSERT_EQ(task12.predecessors.size(), 1u);
+    EXPECT_EQ(task12.predecessors[0].type, LinkType::StartToFinish);
+}
+
+TEST(MpxReader, AnsiTextBecomesUtf8) {
+    const Schedule s = MpxReader::Parse("MPX,Microsoft Project for Windows,4.0,ANSI\n"
+                                        "61,90,98,1\n"
+                                        "70,1,1,Caf\xe9 \x80 plan\n",
+                                        "cafe.mpx");
+    ASSERT_EQ(s.tasks.size(), 1u);
+    EXPECT_EQ(s.tasks[0].name, "Caf\u00e9 \u20ac plan");
+    EXPECT_EQ(s.title, "cafe");
+}
+
+namespace {
+
+struct BrokenFile {
+    const char* name;
+    const char* content;
+    const char* reason; // part of the description
+};
+
+void PrintTo(const BrokenFile& file, std::ostream* os) {
+    *os << file.name;
+}
+
+class BrokenFiles : public ::testing::TestWithParam<BrokenFile> {};
+
+} // namespace
+
+TEST_P(BrokenFiles, FailWithTheFileAndTheReason) {
+    const auto& file = GetParam();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tandorel-broken-" + std::string(file.name));
+    std::ofstream(path, std::ios::binary) << file.content;
+    try {
+        ScheduleReader::Read(path.string());
+        ADD_FAILURE() << "read without failure";
+    } catch (const ScheduleReadError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find(path.string()), std::string::npos) << text;
+        EXPECT_NE(text.find(file.reason), std::string::npos) << text;
+    }
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, BrokenFiles,
+    ::testing::Values(
+        BrokenFile{"empty.xml", "", "empty"},
+        BrokenFile{"truncated.xml", "<Project><Tasks><Task><UID>1</UID>", "malformed at line 1"},
+        BrokenFile{"other-root.xml", "<Workbook/>", "<Workbook>"},
+        BrokenFile{"bad-date.xml",
+                   "<Project><Tasks><Task><Start>2014-02-30T08:00:00</Start></Task></Tasks>"
+                   "</Project>",
+                   "Start"},
+        BrokenFile{"bad-percent.xml",
+                   "<Project><Tasks><Task><PercentComplete>250</PercentComplete></Task></Tasks>"
+                   "</Project>",
+                   "PercentComplete"},
+        BrokenFile{"huge-level.xml",
+                   "<Project><Tasks><Task><OutlineLevel>99999999999</OutlineLevel></Task>"
+                   "</Tasks></Project>",
+                   "OutlineLevel"},
+        BrokenFile{"entity-bomb.xml",
+                   "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\">"
+                   "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                   "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                   "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+                   "<Project><Title>&e;&e;&e;&e;&e;&e;</Title></Project>",
+                   "malformed"},
+        BrokenFile{"task-first.mpx", "MPX,x,4.0,ANSI\n70,1,1,A\n", "before the task field"},
+        BrokenFile{"bad-date.mpx", "MPX,x,4.0,ANSI\n61,90,1,50\n70,1,A,Fri 31/02/14\n", "date"},
+        BrokenFile{"bad-duration.mpx", "MPX,x,4.0,ANSI\n61,90,1,40\n70,1,A,3 parsecs\n",
+                   "duration"},
+        BrokenFile{"plan.mpp", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really", ".mpp"},
+        BrokenFile{"notes.txt", "just some text", "not a project file"}),
+    [](const ::testing::TestParamInfo<BrokenFile>& p) {
+        std::string name = p.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(ScheduleReader, MissingFileAndFolderAreNamed) {
+    for (const std::string& path :
+         {std::string("/no/such/plan.xml"), std::filesystem::temp_directory_path().string()}) {
+        try {
+            ScheduleReader::Read(path);
+            ADD_FAILURE() << path;
+        } catch (const ScheduleReadError& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
+        }
+    }
+}
