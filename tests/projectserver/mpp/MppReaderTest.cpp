@@ -2,10 +2,14 @@
 // deleted and blank, and the files it refuses with the reason in the description.
 #include "projectserver/mpp/MppReader.h"
 #include "platform/Failure.h"
+#include "projectserver/GanttPrinter.h"
 #include "projectserver/MspdiReader.h"
+#include "projectserver/PdfText.h"
 #include "projectserver/ScheduleReader.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,25 @@ TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
             EXPECT_EQ(m.predecessors[k].lagUnit, x.predecessors[k].lagUnit);
         }
     }
+}
+
+TEST_P(MppTwin, PrintsTheSameChartAsItsTwin) {
+    const Twin& twin = GetParam();
+    if (!twin.sameDates)
+        GTEST_SKIP() << "no twin saved on the same day";
+    Schedule mpp = MppReader::Read(Corpus + twin.mpp);
+    const Schedule xml = MspdiReader::Read(Corpus + twin.xml);
+    // Each file's title is its own name; the rest of the chart must not differ.
+    mpp.title = xml.title;
+    QTemporaryDir folder;
+    const std::string fromMpp = folder.filePath("mpp.pdf").toStdString();
+    const std::string fromXml = folder.filePath("xml.pdf").toStdString();
+    const int mppPages = GanttPrinter::printPdf(mpp, "Plan", fromMpp, PrintSettings{});
+    const int xmlPages = GanttPrinter::printPdf(xml, "Plan", fromXml, PrintSettings{});
+    EXPECT_EQ(mppPages, xmlPages);
+    const QString text = pdfText(QString::fromStdString(fromMpp));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(text.toStdString(), pdfText(QString::fromStdString(fromXml)).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, MppTwin, testing::ValuesIn(corpusTwins()),
