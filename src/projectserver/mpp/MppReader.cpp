@@ -6,6 +6,7 @@
 #include "projectserver/mpp/LittleEndian.h"
 #include "projectserver/mpp/MppFieldMap.h"
 #include "projectserver/mpp/MppProps.h"
+#include "projectserver/mpp/MppRecordView.h"
 #include "projectserver/mpp/MppVarData.h"
 
 #include <algorithm>
@@ -246,33 +247,6 @@ struct Row {
     double position = 0;
 };
 
-// Reads fields of one record through the field map; a field beyond the record's end is absent.
-class RecordView {
-public:
-    RecordView(const MppFieldMap& map, const Bytes& block0, std::size_t at0, std::size_t length0,
-               const Bytes* block1, std::size_t at1, std::size_t length1)
-        : m_map(map), m_blocks{&block0, block1}, m_at{at0, at1}, m_length{length0, length1} {}
-
-    std::optional<std::uint32_t> value(std::uint32_t field, std::size_t width) const {
-        const auto location = m_map.fixed(field);
-        if (!location)
-            return std::nullopt;
-        const auto block = static_cast<std::size_t>(location->block);
-        const Bytes* bytes = m_blocks[block];
-        if (!bytes || std::size_t{location->offset} + width > m_length[block] ||
-            !fits(*bytes, m_at[block] + location->offset, width))
-            return std::nullopt;
-        const std::size_t at = m_at[block] + location->offset;
-        return width == 2 ? u16(*bytes, at, "a task") : u32(*bytes, at, "a task");
-    }
-
-private:
-    const MppFieldMap& m_map;
-    std::array<const Bytes*, 2> m_blocks;
-    std::array<std::size_t, 2> m_at;
-    std::array<std::size_t, 2> m_length;
-};
-
 struct Context {
     Identity identity;
     std::string storage;
@@ -399,8 +373,8 @@ std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
 
         const std::size_t at2 = i * fullSize2;
         const bool has2 = fullSize2 > 0 && fits(data2, at2, fullSize2);
-        const RecordView record(context.fieldMap, data, offset, length, has2 ? &data2 : nullptr,
-                                at2, has2 ? fullSize2 : 0);
+        const MppRecordView record(context.fieldMap, data, offset, length, has2 ? &data2 : nullptr,
+                                   at2, has2 ? fullSize2 : 0);
         const auto uniqueId = record.value(FieldUniqueId, 4);
         if (!uniqueId)
             continue;
