@@ -4,6 +4,7 @@
 #include "projectserver/MspdiReader.h"
 #include "projectserver/ProjectFileBytes.h"
 #include "projectserver/ScheduleReadError.h"
+#include "projectserver/mpp/MppReader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,12 +22,8 @@ struct Format {
 constexpr Format formats[] = {
     {".xml", &MspdiReader::Recognises, &MspdiReader::Parse},
     {".mpx", &MpxReader::Recognises, &MpxReader::Parse},
+    {".mpp", &MppReader::Recognises, &MppReader::Parse},
 };
-
-bool looksLikeCompoundFile(std::string_view data) {
-    return data.size() >= 8 &&
-           data.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-}
 
 } // namespace
 
@@ -43,11 +40,8 @@ Schedule ScheduleReader::Read(const std::string& path) {
         if (extension == format.extension)
             return format.parse(data, path);
 
-    if (extension == ".mpp" || looksLikeCompoundFile(data))
-        throw ScheduleReadError(path, "Project's own .mpp files cannot be read by this server "
-                                      "yet; save the project as XML (.xml) or MPX (.mpx)");
     if (data.empty())
         throw ScheduleReadError(path, "the file is empty");
     throw ScheduleReadError(path, "it is not a project file this server can read (Microsoft "
-                                  "Project XML or MPX)");
+                                  "Project .mpp, XML or MPX)");
 }

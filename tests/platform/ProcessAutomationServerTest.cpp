@@ -123,12 +123,20 @@ TEST(ProcessAutomationServer, ServerFailuresArriveWithTheirDescription) {
     EXPECT_EQ(instance->DefaultValue(), Variant("Microsoft Project"));
 }
 
-TEST(ProcessAutomationServer, MppFilesFailFileOpenWithTheReason) {
+TEST(ProcessAutomationServer, MppFilesOpenAndBadOnesFailWithTheReason) {
     auto server = platform::createAutomationServer(programFolder);
-    const std::string file = corpus + "task-links-project2013-mpp14.mpp";
+    EXPECT_EQ(
+        failureOf([&] { openReadOnly(*server, corpus + "task-links-project2013-mpp14.mpp"); }),
+        "(no failure)");
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("Notes.mpp").toStdString();
+    QFile notes(QString::fromStdString(file));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Task list\n");
+    notes.close();
     const std::string failure = failureOf([&] { openReadOnly(*server, file); });
     EXPECT_NE(failure.find(file), std::string::npos) << failure;
-    EXPECT_NE(failure.find(".mpp"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("it is not a Microsoft Project file"), std::string::npos) << failure;
 }
 
 TEST(ProcessAutomationServer, CallsAfterQuitFail) {
