@@ -11,6 +11,8 @@
 #include "app/SettingsStore.h"
 #include "app/Twips.h"
 #include "platform/Failure.h"
+#include "printlist/ListAdding.h"
+#include "printlist/ListEditing.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
 
@@ -119,6 +121,7 @@ void Form1::buildControls() {
     m_progressBar->setGeometry(Twips::toRect(120, 6105, 7800, 405));
 
     // Connections of adding files and folders, drag and drop, editing the list
+    connectPrintList();
 
     // Connections of the printer and pause choices
 

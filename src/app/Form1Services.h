@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class FileSystem;
 class Launcher;
 class RandomSource;
 class SettingsStore;
@@ -22,6 +23,7 @@ struct Form1Services {
     std::function<void(int)> exitProgram;
 
     // --- Adding files and folders ---
+    FileSystem* fileSystem = nullptr;
 
     // --- Printers ---
 

@@ -4,6 +4,8 @@
 #include "app/QtUserDialogs.h"
 #include "app/SettingsStore.h"
 #include "app/TimerRandomSource.h"
+#include "platform/FileSystem.h"
+#include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +15,8 @@
 SystemServices::SystemServices()
     : m_settings(std::make_unique<SettingsStore>()), m_dialogs(std::make_unique<QtUserDialogs>()),
       m_launcher(std::make_unique<DesktopLauncher>()),
-      m_random(std::make_unique<TimerRandomSource>()) {}
+      m_random(std::make_unique<TimerRandomSource>()),
+      m_fileSystem(platform::createFileSystem()) {}
 
 SystemServices::~SystemServices() = default;
 
@@ -23,6 +26,7 @@ Form1Services SystemServices::services() const {
     services.dialogs = m_dialogs.get();
     services.launcher = m_launcher.get();
     services.random = m_random.get();
+    services.fileSystem = m_fileSystem.get();
     services.programFolder = QCoreApplication::applicationDirPath();
     // Every setting is already on disk; nothing is left to save, so nothing is waited for.
     services.exitProgram = [](int code) {

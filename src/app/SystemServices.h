@@ -5,6 +5,7 @@
 #include <memory>
 
 class DesktopLauncher;
+class FileSystem;
 class QtUserDialogs;
 class SettingsStore;
 class TimerRandomSource;
@@ -23,4 +24,5 @@ private:
     std::unique_ptr<QtUserDialogs> m_dialogs;
     std::unique_ptr<DesktopLauncher> m_launcher;
     std::unique_ptr<TimerRandomSource> m_random;
+    std::unique_ptr<FileSystem> m_fileSystem;
 };

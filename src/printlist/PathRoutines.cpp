@@ -25,7 +25,10 @@ std::string NormalizePath(const std::string& path, char separator) {
     std::size_t rest = 1;
     while (rest < path.size() && path[rest] == separator)
         ++rest;
-    return std::string(2, separator) + collapseDoubled(path.substr(rest), separator);
+    // A network path opens with two backslashes. With "/" there is no such thing: every absolute
+    // path begins with one "/", and it keeps exactly one.
+    const std::size_t opening = separator == '/' ? 1 : 2;
+    return std::string(opening, separator) + collapseDoubled(path.substr(rest), separator);
 }
 
 std::string NormalizePath(const std::string& path) {

@@ -6,7 +6,9 @@
 // output. Paths are UTF-8; the separator is the platform's unless one is given.
 
 // Collapses doubled separators in one left-to-right pass ("\\\\" -> "\\", three -> two), and
-// makes a path that begins with any number of separators begin with exactly two (a network path).
+// makes a path that begins with any number of separators begin with exactly two (a network path)
+// where the separator is "\\"; where it is "/" (which knows no network paths, and where every
+// absolute path begins with a separator) with exactly one.
 std::string NormalizePath(const std::string& path, char separator);
 std::string NormalizePath(const std::string& path);
 

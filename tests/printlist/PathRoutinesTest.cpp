@@ -14,6 +14,8 @@ struct NormalizeCase {
     const char* name;
     std::string path; // written with '\'; the test runs it with '/' too
     std::string expected;
+    // With '/', where it differs: a leading run of separators keeps one (no network paths).
+    std::string expectedWithSlash = {};
     friend void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -26,21 +28,26 @@ class NormalizePathTest : public ::testing::TestWithParam<std::tuple<NormalizeCa
 
 TEST_P(NormalizePathTest, CollapsesDoubledSeparators) {
     const auto& [c, separator] = GetParam();
+    const std::string& expected =
+        separator == '/' && !c.expectedWithSlash.empty() ? c.expectedWithSlash : c.expected;
     EXPECT_EQ(NormalizePath(withSeparator(c.path, separator), separator),
-              withSeparator(c.expected, separator));
+              withSeparator(expected, separator));
 }
 
 const NormalizeCase normalizeCases[] = {
     {"DriveRootJoin", "D:\\\\Site Plan.mpp", "D:\\Site Plan.mpp"},
-    {"NetworkPathWithThree", "\\\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp"},
-    {"NetworkPathKept", "\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp"},
-    {"OneLeadingBecomesTwo", "\\name.pdf", "\\\\name.pdf"},
+    {"NetworkPathWithThree", "\\\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp",
+     "\\server\\share\\a.mpp"},
+    {"NetworkPathKept", "\\\\server\\share\\a.mpp", "\\\\server\\share\\a.mpp",
+     "\\server\\share\\a.mpp"},
+    {"OneLeadingBecomesTwo", "\\name.pdf", "\\\\name.pdf", "\\name.pdf"},
+    {"AbsolutePathJoinedToARoot", "\\\\tmp\\a.mpp", "\\\\tmp\\a.mpp", "\\tmp\\a.mpp"},
     {"NothingDoubled", "C:\\Plans\\a.mpp", "C:\\Plans\\a.mpp"},
     {"Empty", "", ""},
     {"ThreeInTheMiddleLeaveTwo", "C:\\a\\\\\\b.mpp", "C:\\a\\\\b.mpp"},
     {"FourInTheMiddleLeaveTwo", "C:\\a\\\\\\\\b.mpp", "C:\\a\\\\b.mpp"},
-    {"OnlySeparators", "\\\\\\\\\\", "\\\\"},
-    {"OneSeparator", "\\", "\\\\"},
+    {"OnlySeparators", "\\\\\\\\\\", "\\\\", "\\"},
+    {"OneSeparator", "\\", "\\\\", "\\"},
     {"TrailingDoubled", "C:\\Out\\\\", "C:\\Out\\"},
     {"NoChangeOfCaseOrDots", "C:\\A\\..\\.\\b.MPP", "C:\\A\\..\\.\\b.MPP"},
 };

@@ -1,5 +1,7 @@
 #include "support/Form1TestBed.h"
 
+#include "platform/PlatformServices.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,8 @@ Form1TestBed::Form1TestBed() {
     services.dialogs = &dialogs;
     services.launcher = &launcher;
     services.random = &random;
+    fileSystem = platform::createFileSystem();
+    services.fileSystem = fileSystem.get();
     services.programFolder = m_folder.filePath(QStringLiteral("program"));
     services.exitProgram = [this](int code) { exitCode = code; };
     QDir().mkpath(services.programFolder);

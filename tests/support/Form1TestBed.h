@@ -4,6 +4,7 @@
 #include "app/Launcher.h"
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
+#include "platform/FileSystem.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QStringList>
@@ -25,7 +26,8 @@ public:
 };
 
 // A real main window on fakes: a private program folder and settings file, scripted dialogs, a
-// launcher that only records, a fixed random source, and an exit that is only recorded.
+// launcher that only records, a fixed random source, an exit that is only recorded, and the real
+// file system.
 class Form1TestBed {
 public:
     Form1TestBed();
@@ -43,6 +45,7 @@ public:
     RecordingLauncher launcher;
     FixedRandom random;
     std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<FileSystem> fileSystem; // the real one
     std::optional<int> exitCode;
     Form1Services services;
 
