@@ -18,6 +18,8 @@
 #include "printing/Form1PrintHost.h"
 #include "printing/PrintRun.h"
 #include "printing/StartupChecks.h"
+#include "printlist/ListAdding.h"
+#include "printlist/ListEditing.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
 #include "samples/SampleFiles.h"
@@ -130,6 +132,7 @@ void Form1::buildControls() {
     m_progressBar->setGeometry(Twips::toRect(120, 6105, 7800, 405));
 
     // Connections of adding files and folders, drag and drop, editing the list
+    connectPrintList();
 
     // Connections of the printer and pause choices
     connect(m_printerCombo, &QComboBox::currentIndexChanged, this, [this] {

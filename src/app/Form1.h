@@ -18,6 +18,9 @@ class PrintListView;
 class ProgressBar;
 class Form1PrintHost;
 class PrintRun;
+class ListAdding;
+class ListEditing;
+class QMimeData;
 
 // The main window: the print list, every button of the program, the printer and pause choices
 // and the progress bar. Its start-up sequence runs in Form_Load before it is first shown.
@@ -76,6 +79,25 @@ public:
     void PushButton_MouseMove();
 
     // --- Adding files and folders, drag and drop, editing the list ---
+
+    // "Add Project File(s)", "Add All Project Files In Folder" (Part 2.2)
+    void PushButton1_Click();
+    void PushButton4_Click();
+    // "Move Up", "Move Down", "Clear List" (Part 2.4)
+    void PushButton3_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    // The list's events (Parts 2.3, 2.4); points are in the list's viewport coordinates.
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int key, Qt::KeyboardModifiers shift, bool* taken);
+    void ListView1_ItemClick(int position);
+    void ListView1_MouseDown(Qt::MouseButtons button, const QPoint& point);
+    void ListView1_MouseMove(Qt::MouseButtons button, const QPoint& point);
+    void ListView1_MouseUp(Qt::MouseButtons button, const QPoint& point);
+    void ListView1_OLEDragOver(const QMimeData* dragged, Qt::DropAction* effect);
+    void ListView1_OLEDragDrop(const QStringList& files);
+    ListAdding& Adding() const { return *m_adding; }
+    ListEditing& Editing() const { return *m_editing; }
 
     // --- Printer and pause choices ---
 
@@ -156,6 +178,9 @@ private:
     ProgressBar* m_progressBar = nullptr;
 
     // --- State of adding files and folders, drag and drop, editing the list ---
+    void connectPrintList();
+    std::unique_ptr<ListAdding> m_adding;
+    std::unique_ptr<ListEditing> m_editing;
 
     // --- State of the printer and pause choices ---
 

@@ -29,6 +29,7 @@ struct Form1Services {
     std::function<void(int)> exitProgram;
 
     // --- Adding files and folders ---
+    FileSystem* fileSystem = nullptr;
 
     // --- Printers ---
     PrinterSource* printers = nullptr;
@@ -36,7 +37,6 @@ struct Form1Services {
     // --- Print run, automation, PDF printer ---
     AutomationServer* automation = nullptr;
     KeyValueStore* pdfPrinterStore = nullptr;
-    FileSystem* fileSystem = nullptr;
     ShellNotice* shellNotice = nullptr;
     Waiter* waiter = nullptr;
     LocalClock* clock = nullptr;

@@ -4,14 +4,20 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+namespace {
+
+// Texts break lines the Windows way; a lone carriage return breaks a line too.
+QString shownText(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+}
+
+} // namespace
+
 UserDialogs::Answer QtUserDialogs::MessageBox(QWidget* parent, const QString& text,
                                               const QString& caption, Icon icon, Buttons buttons) {
     QMessageBox box(parent);
     box.setWindowTitle(caption);
-    // Message texts break lines the Windows way; a lone carriage return breaks a line too.
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
-    box.setText(shown);
+    box.setText(shownText(text));
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -56,7 +62,7 @@ QString QtUserDialogs::InputBox(QWidget* parent, const QString& prompt, const QS
                                 const QString& defaultText) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
+    dialog.setLabelText(shownText(prompt));
     dialog.setTextValue(defaultText);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }

@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/TimerRandomSource.h"
 #include "platform/AutomationServer.h"
+#include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/ShellNotice.h"
@@ -25,7 +26,8 @@ SystemServices::SystemServices()
       m_printers(std::make_unique<QtPrinterSource>()),
       m_automation(
           platform::createAutomationServer(QCoreApplication::applicationDirPath().toStdString())),
-      m_pdfPrinterStore(platform::createKeyValueStore()) {}
+      m_pdfPrinterStore(platform::createKeyValueStore()),
+      m_fileSystem(platform::createFileSystem()) {}
 
 SystemServices::~SystemServices() = default;
 
@@ -41,6 +43,7 @@ Form1Services SystemServices::services() const {
     services.printers = m_printers.get();
     services.automation = m_automation.get();
     services.pdfPrinterStore = m_pdfPrinterStore.get();
+    services.fileSystem = m_fileSystem.get();
     services.programFolder = QCoreApplication::applicationDirPath();
     // Every setting is already on disk; nothing is left to save, so nothing is waited for.
     services.exitProgram = [](int code) {

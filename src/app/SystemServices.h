@@ -11,6 +11,7 @@ class EventLoopWaiter;
 class QtPrinterSource;
 class ShellNotice;
 class SystemLocalClock;
+class FileSystem;
 class QtUserDialogs;
 class SettingsStore;
 class TimerRandomSource;
@@ -35,4 +36,5 @@ private:
     std::unique_ptr<QtPrinterSource> m_printers;
     std::unique_ptr<AutomationServer> m_automation;
     std::unique_ptr<KeyValueStore> m_pdfPrinterStore;
+    std::unique_ptr<FileSystem> m_fileSystem;
 };

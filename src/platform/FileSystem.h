@@ -57,4 +57,17 @@ public:
     // Something that tells folders apart however they are reached (through links too); none
     // when it can't be read.
     virtual std::optional<std::string> FolderIdentity(const std::string& folder) = 0;
+
+    struct Listing {
+        std::vector<Entry> folders; // as SubFolders gives them
+        std::vector<Entry> files;   // as ListFiles gives them for the pattern
+    };
+    // SubFolders and ListFiles of one folder together; a back end may read the folder only once.
+    // Fails as SubFolders does.
+    virtual Listing ListFolder(const std::string& folder, const std::string& pattern) {
+        Listing listing;
+        listing.folders = SubFolders(folder);
+        listing.files = ListFiles(folder, pattern);
+        return listing;
+    }
 };

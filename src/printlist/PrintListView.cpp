@@ -3,7 +3,16 @@
 #include "app/Twips.h"
 #include "printlist/PrintListModel.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
 
 PrintListView::PrintListView(PrintListModel* model, QWidget* parent)
     : QTreeView(parent), m_model(model) {
@@ -20,6 +29,14 @@ PrintListView::PrintListView(PrintListModel* model, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     setToolTip(QString::fromLatin1(ToolTipText));
+    // Entries are never dragged out by the system; files are dropped in. The in-list drag is the
+    // program's own, so the view's own scrolling at the edges while a button is held is off.
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setAutoScroll(false);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
 }
 
 void PrintListView::AddColumn(const QString& caption, int widthTwips) {
@@ -46,4 +63,110 @@ void PrintListView::EnsureVisible(int position) {
 int PrintListView::HitTest(const QPoint& point) const {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? index.row() + 1 : 0;
+}
+
+int PrintListView::RowHeight(int position) const {
+    const int row = (position >= 1 && position <= m_model->rowCount()) ? position - 1 : 0;
+    const int height = rowHeight(m_model->index(row));
+    return height > 0 ? height : fontMetrics().height();
+}
+
+void PrintListView::SetMousePointer(Pointer pointer) {
+    m_pointer = pointer;
+    switch (pointer) {
+    case Pointer::Default:
+        viewport()->unsetCursor();
+        break;
+    case Pointer::Arrow:
+        viewport()->setCursor(Qt::ArrowCursor);
+        break;
+    case Pointer::Custom:
+        viewport()->setCursor(m_mouseIcon);
+        break;
+    }
+}
+
+QStringList PrintListView::Files(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << QDir::toNativeSeparators(url.toLocalFile());
+    return files;
+}
+
+void PrintListView::mousePressEvent(QMouseEvent* event) {
+    QTreeView::mousePressEvent(event);
+    const QPoint point = event->position().toPoint();
+    emit MouseDown(event->buttons(), point);
+    if (const int position = HitTest(point))
+        emit ItemClick(position);
+}
+
+void PrintListView::mouseMoveEvent(QMouseEvent* event) {
+    // With a button held the view would select and scroll along by itself; the in-list drag
+    // does that its own way.
+    if (event->buttons() == Qt::NoButton)
+        QTreeView::mouseMoveEvent(event);
+    emit MouseMove(event->buttons(), event->position().toPoint());
+}
+
+void PrintListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    emit MouseUp(event->button(), event->position().toPoint());
+}
+
+void PrintListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void PrintListView::keyPressEvent(QKeyEvent* event) {
+    bool taken = false;
+    emit KeyDown(event->key(), event->modifiers(), &taken);
+    if (taken)
+        event->accept();
+    else
+        QTreeView::keyPressEvent(event);
+}
+
+bool PrintListView::takesDrag(QDropEvent* event) {
+    Qt::DropAction effect = event->proposedAction();
+    emit OLEDragOver(event->mimeData(), &effect);
+    if (effect == Qt::IgnoreAction) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(effect);
+    event->accept();
+    return true;
+}
+
+void PrintListView::dragEnterEvent(QDragEnterEvent* event) {
+    takesDrag(event);
+}
+
+void PrintListView::dragMoveEvent(QDragMoveEvent* event) {
+    takesDrag(event);
+}
+
+void PrintListView::dragLeaveEvent(QDragLeaveEvent* event) {
+    event->accept();
+}
+
+void PrintListView::dropEvent(QDropEvent* event) {
+    if (!takesDrag(event))
+        return;
+    const QStringList files = Files(event->mimeData());
+    // The files are only read, never moved: a source that offers a copy is told it was one, so
+    // that no file manager takes the drop for a move and removes its files.
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The source waits until the drop returns; the files are added (and folders scanned) from
+    // the event loop after that.
+    QMetaObject::invokeMethod(
+        this, [this, files] { emit OLEDragDrop(files); }, Qt::QueuedConnection);
 }

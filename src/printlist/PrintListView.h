@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QCursor>
+#include <QStringList>
 #include <QTreeView>
 
 class PrintListModel;
+class QMimeData;
 
 // The report-style view of the print list: one column, header shown, one selected entry at most.
 // Positions are 1-based like the model's; 0 means "no entry".
+//
+// It reports what the user does to it as the list control's events, for the main window to
+// handle: mouse down, item click, mouse move and up (positions in its own viewport
+// coordinates), double-click and key down; and it is a drop target for the system's drag and
+// drop, asking OLEDragOver whether to take what is dragged and handing the dropped files to
+// OLEDragDrop once the drop itself has returned to the source.
 class PrintListView : public QTreeView {
     Q_OBJECT
 
@@ -13,6 +22,9 @@ public:
     static constexpr const char* ToolTipText =
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names.";
+
+    // The list's own mouse pointer: the ordinary one, the standard arrow, or the mouse icon.
+    enum class Pointer { Default = 0, Arrow = 1, Custom = 99 };
 
     explicit PrintListView(PrintListModel* model, QWidget* parent = nullptr);
 
@@ -26,7 +38,44 @@ public:
     void EnsureVisible(int position);
     // The entry under a point in the list's own (viewport) coordinates.
     int HitTest(const QPoint& point) const;
+    // The height of an entry's row in pixels (of the first row when there is no such entry).
+    int RowHeight(int position) const;
+
+    void SetMouseIcon(const QCursor& icon) { m_mouseIcon = icon; }
+    void SetMousePointer(Pointer pointer);
+    Pointer MousePointer() const { return m_pointer; }
+
+    // The files a drag offers: its local file URLs, in order, in the platform's notation.
+    static QStringList Files(const QMimeData* data);
+
+signals:
+    void MouseDown(Qt::MouseButtons button, const QPoint& point);
+    void ItemClick(int position);
+    void MouseMove(Qt::MouseButtons button, const QPoint& point);
+    void MouseUp(Qt::MouseButtons button, const QPoint& point);
+    void DblClick();
+    // A handler that takes the key sets *taken; other keys are left to the list.
+    void KeyDown(int key, Qt::KeyboardModifiers shift, bool* taken);
+    // The effect starts as the source proposes it; a handler that refuses sets it to
+    // Qt::IgnoreAction.
+    void OLEDragOver(const QMimeData* data, Qt::DropAction* effect);
+    void OLEDragDrop(const QStringList& files);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    bool takesDrag(QDropEvent* event);
+
     PrintListModel* m_model;
+    QCursor m_mouseIcon;
+    Pointer m_pointer = Pointer::Default;
 };

@@ -59,4 +59,22 @@ TEST(QtUserDialogsTest, InputBoxReturnsTheTextOrEmptyWhenCancelled) {
     EXPECT_EQ(dialogs.InputBox(nullptr, "Extension?", "Tandorel", "mpp"), "");
 }
 
+TEST(QtUserDialogsTest, InputBoxBreaksThePromptAtCarriageReturns) {
+    QtUserDialogs dialogs;
+    QString label, title, value;
+    whenDialogOpens([&](QWidget* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        ASSERT_NE(input, nullptr);
+        label = input->labelText();
+        title = input->windowTitle();
+        value = input->textValue();
+        input->reject();
+    });
+    dialogs.InputBox(nullptr, "Enter file extension to load:\r\r(* for all files)", "Tandorel",
+                     "mpp");
+    EXPECT_EQ(label, "Enter file extension to load:\n\n(* for all files)");
+    EXPECT_EQ(title, "Tandorel");
+    EXPECT_EQ(value, "mpp");
+}
+
 } // namespace

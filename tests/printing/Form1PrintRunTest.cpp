@@ -19,7 +19,8 @@ namespace {
 class Form1PrintRunTest : public ::testing::Test {
 protected:
     Form1TestBed bed;
-    Form1& form = bed.form();
+    // The run's deletions are recorded, not made.
+    Form1& form = (bed.services.fileSystem = &bed.files, bed.form());
 
     void SetUp() override {
         form.Combo1()->addItems({"Office Laser", PdfPrinterName});

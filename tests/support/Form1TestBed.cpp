@@ -1,5 +1,7 @@
 #include "support/Form1TestBed.h"
 
+#include "platform/PlatformServices.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,11 +13,12 @@ Form1TestBed::Form1TestBed() {
     services.launcher = &launcher;
     services.random = &random;
     services.printers = &printers;
+    fileSystem = platform::createFileSystem();
+    services.fileSystem = fileSystem.get();
     services.programFolder = m_folder.filePath(QStringLiteral("program"));
     services.exitProgram = [this](int code) { exitCode = code; };
     services.automation = &automation;
     services.pdfPrinterStore = &pdfPrinterStore;
-    services.fileSystem = &files;
     services.shellNotice = &shellNotice;
     services.waiter = &waiter;
     services.clock = &clock;

@@ -4,6 +4,7 @@
 #include "app/Launcher.h"
 #include "app/RandomSource.h"
 #include "app/SettingsStore.h"
+#include "platform/FileSystem.h"
 #include "support/CallLog.h"
 #include "support/FakePrinterSource.h"
 #include "support/FixedClock.h"
@@ -33,8 +34,8 @@ public:
 };
 
 // A real main window on fakes: a private program folder and settings file, scripted dialogs, a
-// launcher that only records, a fixed random source, printers set by the test (none at first),
-// and an exit that is only recorded.
+// launcher that only records, a fixed random source, printers set by the test, the run's parts
+// recorded, and an exit that is only recorded.
 class Form1TestBed {
 public:
     Form1TestBed();
@@ -53,6 +54,7 @@ public:
     FixedRandom random;
     FakePrinterSource printers;
     std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<FileSystem> fileSystem; // the real one
     std::optional<int> exitCode;
     // The print run's parts, all logging into one CallLog.
     CallLog log;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+// The file system of a POSIX system, seen through Windows eyes:
+// - Attributes: a folder carries Directory; a regular file carries Archive; a symbolic link
+//   carries ReparsePoint, plus Directory when it leads to a folder or Archive when it does not;
+//   a name that begins with "." (other than "." and "..") is Hidden; nothing is System, and
+//   nothing is ReadOnly (POSIX deletes such a file as any other).
+// - Listing by wildcard as Windows matches (MatchesWildcard), in the order the folder yields
+//   its names. A symbolic link to a folder is a folder, not a file. ListFolder reads the folder
+//   once for its subfolders and files. A folder that can't be read lists no files.
+// - Subfolder listing fails with AccessDeniedOrNotFound when the folder can't be opened for lack
+//   of rights or because it (or a folder on its path) is not there, not a folder, too long a
+//   path or a loop of links; with Other for anything else (out of descriptors, I/O error). A
+//   failure after some names were read ends the listing with the names read so far.
+// - The root folder is "/" however it is written.
+// - The query-only open test: the path exists (links followed) and is not a folder.
+// - Deleting unlinks; a read-only file is deleted as any other (POSIX asks only for a
+//   writable folder). A folder is never deleted here.
+// - A folder's identity is its device and inode number, links followed.
+class PosixFileSystem : public FileSystem {
+public:
+    std::optional<std::uint32_t> Attributes(const std::string& path) override;
+    std::vector<Entry> ListFiles(const std::string& folder, const std::string& pattern) override;
+    std::vector<Entry> SubFolders(const std::string& folder) override;
+    bool IsRootFolder(const std::string& folder) override;
+    bool CanOpenForQuery(const std::string& path) override;
+    bool DeleteFile(const std::string& path) override;
+    void ForceDeleteFile(const std::string& path) override;
+    std::optional<std::string> FolderIdentity(const std::string& folder) override;
+    Listing ListFolder(const std::string& folder, const std::string& pattern) override;
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class ErrorReport;
+class ErrorReportSink;
+
+// The module AddFolder without its dialog (PickFolder, in ListAdding.h): the recursive folder
+// scan and the file listing (Part 2.2), window-free, on the FileSystem interface. Paths are UTF-8 with the platform's
+// separator. Where the program's window must get a turn the scan calls `yield`.
+//
+// One AddFolder object is one scan: it remembers the folders it has entered, so that a folder that a
+// symbolic link makes loop back into the tree is not entered a second time (DESIGN.md 8).
+//
+// AddFilesOfTree reads each folder once: the matching files of a folder are taken from the same
+// reading that found its subfolders, and each is checked to exist (IsExistingFile) when it is
+// added. (The Part reads every folder twice, once for its subfolders and once for its files, and
+// makes the open test twice; that cost about as much again as the whole scan.)
+class AddFolder {
+public:
+    using Yield = std::function<void()>;
+    using Add = std::function<void(const std::string& path)>;
+
+    // A folder path with its closing separator must be shorter than this to be looked into; a
+    // subfolder name this long or longer is passed over.
+    static constexpr std::size_t PathLimit = 260;
+    // Attribute values of a folder that is not looked into (hidden + system + directory, with
+    // or without reparse point) and of a file that is not added (hidden + archive).
+    static constexpr std::uint32_t HiddenSystemFolder = 22;
+    static constexpr std::uint32_t HiddenSystemLinkedFolder = 1046;
+    static constexpr std::uint32_t HiddenArchiveFile = 34;
+
+    AddFolder(FileSystem& fileSystem, ErrorReportSink& errors, Yield yield,
+               char separator = platform::pathSeparator());
+
+    // "MorvathTitle2021/08/31.AddFolder.GetSubDirectories2016"
+    static std::string Location();
+
+    // Appends every subfolder, at every depth, of the folders in the list (each ending with the
+    // separator): level by level, grouped by parent, in the order the file system lists them. A
+    // folder that can't be listed for lack of rights or because it is gone drops out of the
+    // list; a folder entered before in this scan drops out too.
+    void GetSubDirectories2016(std::vector<std::string>& folders, bool recurse);
+
+    // The names of the files directly in `folder` that match the pattern and pass
+    // IsExistingFile, in the order the file system lists them.
+    std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+
+    // True when the path names an existing file (not a folder) that can be opened for query.
+    // A path that is not valid UTF-8 can't be (it is no text the program can hold).
+    bool IsExistingFile(const std::string& path);
+
+    // Step 7 of the folder scan and step 3b of a drop: for each folder of the list (each ending
+    // with the separator), every file that matches the pattern, whose name does not begin with
+    // "~", whose attributes are not exactly hidden plus archive and that IsExistingFile, passed
+    // to `add` after NormalizePath. Each folder is one guarded step `line` of `report`, and the
+    // window gets a turn before each folder (more often than the Part asks, so that a large
+    // tree's listing does not hold the window up).
+    void AddFilesOfFolders(const std::vector<std::string>& folders, const std::string& pattern,
+                           const Add& add, ErrorReport& report, int line);
+
+    // The whole scan of one folder tree: GetSubDirectories2016 on the folder, then
+    // AddFilesOfFolders. The folder may end with the separator or not.
+    void AddFilesOfTree(const std::string& folder, const std::string& pattern, const Add& add,
+                        ErrorReport& report, int line);
+
+    // The folder as the first entry of a folder list: followed by one separator, unless it
+    // already ends with one (a root).
+    std::string FolderEntry(const std::string& folder) const;
+
+private:
+    bool isFolder(std::optional<std::uint32_t> attributes) const;
+    bool mayLookInto(const std::string& folder, std::optional<std::uint32_t> attributes);
+    bool enteredBefore(const std::string& folder);
+    std::vector<FileSystem::Entry> listEntries(const std::string& folder,
+                                               const std::string& pattern);
+
+    FileSystem& m_fileSystem;
+    ErrorReportSink& m_errors;
+    Yield m_yield;
+    char m_separator;
+    std::unordered_set<std::string> m_entered;
+    // While AddFilesOfTree runs: its pattern, and the matching files of each folder listed.
+    std::optional<std::string> m_pattern;
+    std::unordered_map<std::string, std::vector<FileSystem::Entry>> m_files;
+};
+
+// True when a folder name holds a character the scan refuses: a control character (below 32,
+// or 127 to 159), "?", or bytes that are not valid UTF-8 (what a code-page conversion would
+// turn into "?").
+bool HasBadNameChars(const std::string& name);
+
+// The length of a text in characters as Windows counts them (UTF-16 units).
+std::size_t WindowsLength(const std::string& text);
+
+// Folder, one separator, name; a folder that already ends with the separator (a root) gets none.
+std::string JoinPath(const std::string& folder, const std::string& name, char separator);
