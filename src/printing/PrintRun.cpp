@@ -1,10 +1,10 @@
 #include "printing/PrintRun.h"
 
 #include "app/ErrorReport.h"
+#include "app/PrinterSource.h"
 #include "platform/AutomationServer.h"
 #include "platform/ShellNotice.h"
 #include "printing/FileNameRoutines.h"
-#include "app/PrinterSource.h"
 #include "printing/PrintRunHost.h"
 #include "printing/Waiter.h"
 
@@ -19,10 +19,12 @@ AutomationObject& need(const std::shared_ptr<AutomationObject>& object) {
     return *object;
 }
 
-AutomationObject& applicationOf(const std::shared_ptr<AutomationObject>& instance) {
-    const std::shared_ptr<AutomationObject> application =
+// The instance's Application object, held for as long as the caller needs it.
+std::shared_ptr<AutomationObject> applicationOf(const std::shared_ptr<AutomationObject>& instance) {
+    std::shared_ptr<AutomationObject> application =
         need(instance).GetProperty("Application").toObject();
-    return need(application);
+    need(application);
+    return application;
 }
 
 } // namespace
@@ -109,7 +111,7 @@ void PrintRun::printFile(int i) {
         instance = m_project.OpenProjectReadOnly(path);
     });
     report.step(16,
-                [&] { applicationOf(instance).Call("FilePrintSetup", {m_host.PrinterText()}); });
+                [&] { applicationOf(instance)->Call("FilePrintSetup", {m_host.PrinterText()}); });
     bool pdf = false;
     report.step(17, [&] {
         pdf = printerIsPdf();
@@ -125,7 +127,7 @@ void PrintRun::printFile(int i) {
     report.step(22, [&] {
         std::vector<Variant> arguments(10, Variant::omitted());
         arguments.emplace_back(false);
-        applicationOf(instance).Call("FilePrint", arguments);
+        applicationOf(instance)->Call("FilePrint", arguments);
     });
     report.step(23, [&] { m_host.SetBusy(true); });
     report.step(24, [&] { need(instance).Call("quit", {Variant(std::int16_t{0})}); });
