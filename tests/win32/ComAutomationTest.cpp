@@ -3,6 +3,7 @@
 #include "platform/AutomationServer.h"
 #include "platform/PlatformServices.h"
 #include "platform/win32/WindowsApi.h"
+#include "printing/MSProject1.h"
 #include "server/TestServerControl.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,55 @@ TEST_F(ComAutomationTest, TellsThatNoInstanceIsRunning) {
     const AutomationError error = failureOf([&] { m_server->GetActiveObject(kProgId); });
     EXPECT_EQ(error.kind(), AutomationError::Kind::NotRunning);
     EXPECT_NE(std::string(error.what()).find(kProgId), std::string::npos) << error.what();
+}
+
+// The program's own procedures, on the test server registered in this private Wine prefix under
+// Project's identifier.
+class MSProject1OnComTest : public ComAutomationTest {
+protected:
+    void SetUp() override {
+        ComAutomationTest::SetUp();
+        registerProgId(L"MSProject.Application", TANDOREL_TEST_SERVER_CLSID_TEXT);
+    }
+};
+
+TEST_F(MSProject1OnComTest, OpenProjectReadOnlyMakesTheCallsProjectExpects) {
+    MSProject1 project(*m_server);
+    auto instance = project.OpenProjectReadOnly("C:\\Plans\\Site Plan.mpp");
+    ASSERT_NE(instance, nullptr);
+    instance->Call("quit", {std::int16_t(0)});
+    EXPECT_EQ(log(), "instance1 created\n"
+                     "instance1 GetIDsOfNames Application -> 1\n"
+                     "instance1 Invoke 1 get [] named []\n"
+                     "instance1.Application GetIDsOfNames FileOpen name ReadOnly -> 2 0 1\n"
+                     "instance1.Application Invoke 2 method [VT_BOOL True, VT_BSTR "
+                     "\"C:\\Plans\\Site Plan.mpp\"] named [1, 0]\n"
+                     "instance1 GetIDsOfNames quit -> 5\n"
+                     "instance1 Invoke 5 method [VT_I2 0] named []\n");
+}
+
+TEST_F(MSProject1OnComTest, IsProjectRunningOnlyForAGenuineRunningInstance) {
+    MSProject1 project(*m_server);
+    EXPECT_FALSE(project.IsProjectRunning());
+    ASSERT_EQ(TestServer_RegisterRunning(L"Microsoft Project 2019"), S_OK);
+    EXPECT_FALSE(project.IsProjectRunning());
+    ASSERT_EQ(TestServer_RegisterRunning(L"Microsoft Project"), S_OK);
+    EXPECT_TRUE(project.IsProjectRunning());
+    int asked = 0;
+    EXPECT_TRUE(project.StopForOpenProject([&](const std::string&) {
+        ++asked;
+        return false;
+    }));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(MSProject1OnComTest, AFileProjectCannotOpenFailsWithTheServersDescription) {
+    MSProject1 project(*m_server);
+    TestServer_FailNext(L"FileOpen", L"The file is not a project file.", E_FAIL, 1);
+    const AutomationError error =
+        failureOf([&] { project.OpenProjectReadOnly("C:\\Plans\\notes.txt"); });
+    EXPECT_NE(std::string(error.what()).find("The file is not a project file."), std::string::npos)
+        << error.what();
 }
 
 } // namespace
