@@ -80,14 +80,15 @@ public:
 
     // --- Adding files and folders, drag and drop, editing the list ---
 
-    // "Add Project File(s)", "Add All Project Files In Folder" (Part 2.2)
+    // "Add Project File(s)", "Add All Project Files In Folder"
     void PushButton1_Click();
     void PushButton4_Click();
-    // "Move Up", "Move Down", "Clear List" (Part 2.4)
+    // "Move Up", "Move Down", "Clear List"
     void PushButton3_Click();
     void PushButton5_Click();
     void PushButton6_Click();
-    // The list's events (Parts 2.3, 2.4); points are in the list's viewport coordinates.
+    // The list's events (drop, drag within the list, double-click, keys); points are in the
+    // list's viewport coordinates.
     void ListView1_DblClick();
     void ListView1_KeyDown(int key, Qt::KeyboardModifiers shift, bool* taken);
     void ListView1_ItemClick(int position);

@@ -1,5 +1,5 @@
-// The main window's handlers of the print list: adding files and folders (Part 2.2), drag and
-// drop (Part 2.3) and editing (Part 2.4). They delegate to ListAdding and ListEditing.
+// The main window's handlers of the print list: adding files and folders, drag and drop, and
+// editing. They delegate to ListAdding and ListEditing.
 #include "app/Form1.h"
 
 #include "app/PictureButton.h"

@@ -26,8 +26,7 @@ std::string JoinPath(const std::string& folder, const std::string& name, char se
     return folder + separator + name;
 }
 
-AddFolder::AddFolder(FileSystem& fileSystem, ErrorReportSink& errors, Yield yield,
-                       char separator)
+AddFolder::AddFolder(FileSystem& fileSystem, ErrorReportSink& errors, Yield yield, char separator)
     : m_fileSystem(fileSystem), m_errors(errors), m_yield(std::move(yield)),
       m_separator(separator) {
     if (!m_yield)
@@ -46,7 +45,7 @@ bool AddFolder::isFolder(std::optional<std::uint32_t> attributes) const {
     return attributes && (*attributes & FileSystem::Directory);
 }
 
-// Step 2c: a folder that is exactly hidden and system (with or without the reparse-point flag)
+// A folder that is exactly hidden and system (with or without the reparse-point flag)
 // is not looked into, unless it is a root.
 bool AddFolder::mayLookInto(const std::string& folder, std::optional<std::uint32_t> attributes) {
     if (!attributes)
@@ -147,7 +146,7 @@ void AddFolder::GetSubDirectories2016(std::vector<std::string>& folders, bool re
 }
 
 std::vector<FileSystem::Entry> AddFolder::listEntries(const std::string& folder,
-                                                       const std::string& pattern) {
+                                                      const std::string& pattern) {
     const std::string withSeparator = FolderEntry(folder);
     std::vector<FileSystem::Entry> kept;
     kept.reserve(100);
@@ -158,7 +157,7 @@ std::vector<FileSystem::Entry> AddFolder::listEntries(const std::string& folder,
 }
 
 std::vector<std::string> AddFolder::ListFiles(const std::string& folder,
-                                               const std::string& pattern) {
+                                              const std::string& pattern) {
     std::vector<std::string> names;
     for (FileSystem::Entry& entry : listEntries(folder, pattern))
         names.push_back(std::move(entry.name));
@@ -170,8 +169,8 @@ bool AddFolder::IsExistingFile(const std::string& path) {
 }
 
 void AddFolder::AddFilesOfFolders(const std::vector<std::string>& folders,
-                                   const std::string& pattern, const Add& add,
-                                   ErrorReport& report, int line) {
+                                  const std::string& pattern, const Add& add, ErrorReport& report,
+                                  int line) {
     for (const std::string& entry : folders) {
         report.step(line, [&] {
             m_yield();
@@ -201,7 +200,7 @@ void AddFolder::AddFilesOfFolders(const std::vector<std::string>& folders,
 }
 
 void AddFolder::AddFilesOfTree(const std::string& folder, const std::string& pattern,
-                                const Add& add, ErrorReport& report, int line) {
+                               const Add& add, ErrorReport& report, int line) {
     std::vector<std::string> folders{FolderEntry(folder)};
     m_pattern = pattern;
     GetSubDirectories2016(folders, true);

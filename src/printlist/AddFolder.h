@@ -15,16 +15,16 @@ class ErrorReport;
 class ErrorReportSink;
 
 // The module AddFolder without its dialog (PickFolder, in ListAdding.h): the recursive folder
-// scan and the file listing (Part 2.2), window-free, on the FileSystem interface. Paths are UTF-8 with the platform's
-// separator. Where the program's window must get a turn the scan calls `yield`.
+// scan and the file listing, window-free, on the FileSystem interface. Paths are UTF-8 with the
+// platform's separator. Where the program's window must get a turn the scan calls `yield`.
 //
-// One AddFolder object is one scan: it remembers the folders it has entered, so that a folder that a
-// symbolic link makes loop back into the tree is not entered a second time (DESIGN.md 8).
+// One AddFolder object is one scan: it remembers the folders it has entered, so that a folder that
+// a symbolic link makes loop back into the tree is not entered a second time.
 //
 // AddFilesOfTree reads each folder once: the matching files of a folder are taken from the same
 // reading that found its subfolders, and each is checked to exist (IsExistingFile) when it is
-// added. (The Part reads every folder twice, once for its subfolders and once for its files, and
-// makes the open test twice; that cost about as much again as the whole scan.)
+// added. (Reading every folder twice, once for its subfolders and once for its files, and making
+// the open test twice cost about as much again as the whole scan.)
 class AddFolder {
 public:
     using Yield = std::function<void()>;
@@ -40,7 +40,7 @@ public:
     static constexpr std::uint32_t HiddenArchiveFile = 34;
 
     AddFolder(FileSystem& fileSystem, ErrorReportSink& errors, Yield yield,
-               char separator = platform::pathSeparator());
+              char separator = platform::pathSeparator());
 
     // "MorvathTitle2021/08/31.AddFolder.GetSubDirectories2016"
     static std::string Location();
@@ -59,11 +59,11 @@ public:
     // A path that is not valid UTF-8 can't be (it is no text the program can hold).
     bool IsExistingFile(const std::string& path);
 
-    // Step 7 of the folder scan and step 3b of a drop: for each folder of the list (each ending
+    // The files of a folder scan and of a dropped folder: for each folder of the list (each ending
     // with the separator), every file that matches the pattern, whose name does not begin with
     // "~", whose attributes are not exactly hidden plus archive and that IsExistingFile, passed
     // to `add` after NormalizePath. Each folder is one guarded step `line` of `report`, and the
-    // window gets a turn before each folder (more often than the Part asks, so that a large
+    // window gets a turn before each folder (so that a large
     // tree's listing does not hold the window up).
     void AddFilesOfFolders(const std::vector<std::string>& folders, const std::string& pattern,
                            const Add& add, ErrorReport& report, int line);

@@ -77,8 +77,8 @@ void ListAdding::PushButton1_Click() {
     }
     for (qsizetype i = 0; i < names.size(); ++i)
         report.step(4, [&] {
-            add(NormalizePath(
-                JoinPath(folders[i].toStdString(), names[i].toStdString(), separator), separator));
+            add(NormalizePath(JoinPath(folders[i].toStdString(), names[i].toStdString(), separator),
+                              separator));
         });
 }
 
@@ -105,8 +105,9 @@ void ListAdding::PushButton4_Click() {
     report.step(5, [&] { m_host.setBusy(true); });
     report.step(6, [&] {
         AddFolder scan(*m_host.fileSystem, *m_host.errors, [this] { yield(); });
-        scan.AddFilesOfTree(folder.toStdString(), "*." + extension.toStdString(),
-                            [this](const std::string& path) { add(path); }, report, 7);
+        scan.AddFilesOfTree(
+            folder.toStdString(), "*." + extension.toStdString(),
+            [this](const std::string& path) { add(path); }, report, 7);
     });
     // A scan started during this one (the window took its turn) must not end this one's busy
     // state, nor this one a scan's that still runs around it.
@@ -135,8 +136,8 @@ void ListAdding::ListView1_OLEDragDrop(const QStringList& files) {
         }
         report.step(3, [&] {
             AddFolder scan(*m_host.fileSystem, *m_host.errors, [this] { yield(); });
-            scan.AddFilesOfTree(path, "*.*", [this](const std::string& found) { add(found); },
-                                report, 4);
+            scan.AddFilesOfTree(
+                path, "*.*", [this](const std::string& found) { add(found); }, report, 4);
         });
     }
 }

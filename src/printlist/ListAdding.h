@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QtCore/qnamespace.h>
 #include <QString>
 #include <QStringList>
+#include <QtCore/qnamespace.h>
 
 #include <functional>
 #include <string>
@@ -18,11 +18,11 @@ class UserDialogs;
 
 // Shows the folder dialog with a prompt, pre-selecting `initial` (the dialog keeps its own
 // choice when that folder does not exist). The chosen folder in the platform's notation, or an
-// empty text when cancelled. Part 2.2; also used by the PDF output folder window (Part 4.1).
+// empty text when cancelled. Also used by the PDF output folder window.
 QString PickFolder(UserDialogs& dialogs, QWidget* owner, const QString& prompt,
                    const QString& initial);
 
-// Filling the print list (Parts 2.2 and 2.3): the main window's "Add Project File(s)" and "Add
+// Filling the print list: the main window's "Add Project File(s)" and "Add
 // All Project Files In Folder" buttons and the drop of files and folders onto the list. The main
 // window hands over what it owns through the Host and delegates its handlers here.
 class ListAdding {

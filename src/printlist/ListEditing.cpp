@@ -15,8 +15,7 @@ namespace {
 
 // Runs a handler that has no location of its own: a failure must not end the program and leaves
 // the list as the last completed step left it.
-template <typename Body>
-void quietly(Body&& body) {
+template <typename Body> void quietly(Body&& body) {
     try {
         body();
     } catch (const std::exception&) {
@@ -113,8 +112,8 @@ void ListEditing::ListView1_MouseDown(Qt::MouseButtons, const QPoint&) {
 void ListEditing::ListView1_ItemClick(int position) {
     quietly([&] {
         PrintListView& view = *m_host.view;
-        const QString iconFile = m_host.programFolder + QLatin1Char('/') +
-                                 QString::fromLatin1(DragIconFile);
+        const QString iconFile =
+            m_host.programFolder + QLatin1Char('/') + QString::fromLatin1(DragIconFile);
         // Without the icon the list keeps its ordinary pointer; the drag works all the same.
         quietly([&] {
             if (!QFileInfo(iconFile).isFile())
@@ -161,8 +160,9 @@ void ListEditing::ListView1_MouseMove(Qt::MouseButtons, const QPoint& point) {
 }
 
 // Near the list's own top edge the entry before the one under the pointer is scrolled into view,
-// near its bottom edge the entry after it (the mend of DESIGN.md 8: the first program compared
-// the pointer with fixed rows of the screen). "Near" is within one row of the edge.
+// near its bottom edge the entry after it (measured against the list itself, not against fixed
+// rows of the screen, so it works wherever the window stands). "Near" is within one row of the
+// edge.
 void ListEditing::autoScroll(int hit, const QPoint& point) {
     PrintListView& view = *m_host.view;
     const int band = std::max(view.RowHeight(hit), 1);

@@ -10,7 +10,7 @@
 class ErrorReportSink;
 class PrintListView;
 
-// Editing the print list (Part 2.4): Move Up, Move Down, Clear List, removal by double-click and
+// Editing the print list: Move Up, Move Down, Clear List, removal by double-click and
 // by the Delete key, and the drag of an entry within the list. The main window delegates its
 // handlers here.
 class ListEditing {

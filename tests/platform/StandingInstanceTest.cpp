@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -130,7 +132,8 @@ TEST_F(StandingInstanceTest, PeerOfAnotherUserIsRefused) {
         if (fd < 0)
             ::_exit(11);
         const char request[] = "{\"id\":1,\"op\":\"default\",\"object\":0}\n";
-        if (::write(fd, request, sizeof request - 1) < 0) {
+        // The server may close on us before we write: no SIGPIPE for that.
+        if (::send(fd, request, sizeof request - 1, MSG_NOSIGNAL) < 0) {
             ::_exit(0); // closed on us already: refused
         }
         char answer[256];

@@ -1,7 +1,7 @@
+#include "printlist/AddFolder.h"
 #include "app/ErrorReport.h"
 #include "app/ErrorReportSink.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "printlist/AddFolder.h"
 #include "support/AsOtherUser.h"
 #include "support/TempTree.h"
 
@@ -41,8 +41,8 @@ ScanResult scanTree(FileSystem& fileSystem, const std::string& folder, const std
     ScanResult result;
     AddFolder scan(fileSystem, sink, std::move(yield), separator);
     ErrorReport report(sink, ErrorReport::location("Form1", "PushButton4_Click"));
-    scan.AddFilesOfTree(folder, pattern, [&](const std::string& path) { result.added.push_back(path); },
-                        report, 7);
+    scan.AddFilesOfTree(
+        folder, pattern, [&](const std::string& path) { result.added.push_back(path); }, report, 7);
     result.reports = sink.reports;
     return result;
 }
@@ -78,9 +78,9 @@ Paths breadthFirst(const std::string& root, const std::string& extension) {
 
 TEST(AddFolderTest, FilesComeFolderByFolderLevelByLevel) {
     TempTree tree;
-    for (const char* file : {"r1.mpp", "r2.mpp", "A/a1.mpp", "A/A1/aa.mpp", "A/A1/X/deep.mpp",
-                             "A/A2/a2.mpp", "B/b1.mpp", "B/B1/bb.mpp", "B/B1/Y/Z/deeper.mpp",
-                             "C/c.txt", "C/C1/c1.mpp"})
+    for (const char* file :
+         {"r1.mpp", "r2.mpp", "A/a1.mpp", "A/A1/aa.mpp", "A/A1/X/deep.mpp", "A/A2/a2.mpp",
+          "B/b1.mpp", "B/B1/bb.mpp", "B/B1/Y/Z/deeper.mpp", "C/c.txt", "C/C1/c1.mpp"})
         tree.file(file);
     PosixFileSystem fileSystem;
     const ScanResult result = scanTree(fileSystem, tree.root(), "*.mpp");
@@ -114,9 +114,9 @@ class AddFolderFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(AddFolderFilterTest, LeavesOutTildeAndHiddenArchiveFiles) {
     TempTree tree;
-    for (const char* file : {"plan.mpp", "~$plan.mpp", "~draft.txt", ".hidden.mpp", "UPPER.MPP",
-                             "notes.txt", "README", ".config/settings.txt", "sub/y.txt",
-                             "sub/z.mpp"})
+    for (const char* file :
+         {"plan.mpp", "~$plan.mpp", "~draft.txt", ".hidden.mpp", "UPPER.MPP", "notes.txt", "README",
+          ".config/settings.txt", "sub/y.txt", "sub/z.mpp"})
         tree.file(file);
     tree.link(".linked.mpp", "plan.mpp"); // hidden, but a link too: 1058, taken
     PosixFileSystem fileSystem;
@@ -172,14 +172,15 @@ TEST(AddFolderTest, AnUnreadableSubfolderDropsOutWithoutAMessage) {
     std::set<std::string> added;
     std::string text = *result;
     ASSERT_TRUE(text.size() >= expectedEnd.size() &&
-                text.compare(text.size() - expectedEnd.size(), expectedEnd.size(), expectedEnd) == 0)
+                text.compare(text.size() - expectedEnd.size(), expectedEnd.size(), expectedEnd) ==
+                    0)
         << text;
     text.erase(text.size() - expectedEnd.size());
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1)
         added.insert(text.substr(start, end - start).substr(tree.root().size() + 1));
-    EXPECT_EQ(added, (std::set<std::string>{"top.mpp", "open/a.mpp", "zeta/e.mpp",
-                                            "zeta/inner/f.mpp"}));
+    EXPECT_EQ(added,
+              (std::set<std::string>{"top.mpp", "open/a.mpp", "zeta/e.mpp", "zeta/inner/f.mpp"}));
 }
 
 TEST(AddFolderTest, AFolderThatALinkLoopsBackToIsNotEnteredTwice) {
@@ -187,9 +188,9 @@ TEST(AddFolderTest, AFolderThatALinkLoopsBackToIsNotEnteredTwice) {
     tree.file("top.mpp");
     tree.file("a/f.mpp");
     tree.file("b/g.mpp");
-    tree.link("a/up", "..");       // back to the top: a loop
-    tree.link("a/again", "../a");  // a loop onto itself
-    tree.link("b/side", "../a");   // a folder scanned already
+    tree.link("a/up", "..");      // back to the top: a loop
+    tree.link("a/again", "../a"); // a loop onto itself
+    tree.link("b/side", "../a");  // a folder scanned already
     outside.file("o.mpp");
     tree.link("c", outside.root()); // out of the tree: followed
     PosixFileSystem fileSystem;
@@ -208,14 +209,14 @@ TEST(AddFolderTest, FolderNamesThatAreNotTextAreLeftOutAndLongNamesAreTaken) {
         for (int i = 0; i < 127; ++i)
             s += "\xc3\xa9"; // é: 254 bytes, 127 characters
         return s;
-    }()) + "x";                 // 255 bytes
+    }()) + "x";                                                  // 255 bytes
     const std::string longFile = std::string(251, 'n') + ".mpp"; // 255 bytes
     tree.file("bad\xff/hidden.mpp");
     tree.file("ctl\x01/hidden.mpp");
     tree.file("del\x7f/hidden.mpp");
     tree.file("c1\xc2\x85/hidden.mpp"); // U+0085, a control character
     tree.file("what?/hidden.mpp");
-    tree.file("bad\xfe.mpp");  // a file name that is no text: no path the list could hold
+    tree.file("bad\xfe.mpp"); // a file name that is no text: no path the list could hold
     tree.file("good.mpp");
     tree.file(longFolder + "/" + longFile);
     tree.file("\xe6\x97\xa5\xe7\xa8\x8b/\xe8\xa8\x88\xe7\x94\xbb.mpp"); // Japanese names
@@ -224,8 +225,9 @@ TEST(AddFolderTest, FolderNamesThatAreNotTextAreLeftOutAndLongNamesAreTaken) {
     std::set<std::string> added;
     for (const std::string& path : result.added)
         added.insert(path.substr(tree.root().size() + 1));
-    EXPECT_EQ(added, (std::set<std::string>{"good.mpp", longFolder + "/" + longFile,
-                                            "\xe6\x97\xa5\xe7\xa8\x8b/\xe8\xa8\x88\xe7\x94\xbb.mpp"}));
+    EXPECT_EQ(added,
+              (std::set<std::string>{"good.mpp", longFolder + "/" + longFile,
+                                     "\xe6\x97\xa5\xe7\xa8\x8b/\xe8\xa8\x88\xe7\x94\xbb.mpp"}));
     EXPECT_TRUE(result.reports.empty());
 }
 
@@ -268,19 +270,26 @@ TEST_P(AddFolderVanishTest, AFolderThatVanishesMidScanCostsOnlyItsOwnFiles) {
     bool vanished = false;
     PosixFileSystem fileSystem;
     RecordingSink sink;
-    AddFolder scan(fileSystem, sink, [&] {
-        if (++yields == GetParam()) {
-            fs::remove_all(tree.path("b"));
-            vanished = true;
-        }
-    }, '/');
+    AddFolder scan(
+        fileSystem, sink,
+        [&] {
+            if (++yields == GetParam()) {
+                fs::remove_all(tree.path("b"));
+                vanished = true;
+            }
+        },
+        '/');
     ErrorReport report(sink, ErrorReport::location("Form1", "PushButton4_Click"));
     std::multiset<std::string> added;
-    scan.AddFilesOfTree(tree.root(), "*.mpp", [&](const std::string& path) {
-        const std::string relative = path.substr(tree.root().size() + 1);
-        EXPECT_FALSE(vanished && relative.rfind("b/", 0) == 0) << relative << " added when gone";
-        added.insert(relative);
-    }, report, 7);
+    scan.AddFilesOfTree(
+        tree.root(), "*.mpp",
+        [&](const std::string& path) {
+            const std::string relative = path.substr(tree.root().size() + 1);
+            EXPECT_FALSE(vanished && relative.rfind("b/", 0) == 0)
+                << relative << " added when gone";
+            added.insert(relative);
+        },
+        report, 7);
     for (const char* kept : {"a/a.mpp", "a/sub/s.mpp", "c/c.mpp", "top.mpp"})
         EXPECT_EQ(added.count(kept), 1u) << kept;
     EXPECT_EQ(std::set<std::string>(added.begin(), added.end()).size(), added.size());
@@ -350,22 +359,21 @@ TEST_P(HasBadNameCharsTest, RefusesControlCharactersQuestionMarksAndNonText) {
     EXPECT_EQ(HasBadNameChars(GetParam().folder), GetParam().bad);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, HasBadNameCharsTest,
-    ::testing::Values(BadNameCase{"Plain", "Projects 2024", false},
-                      BadNameCase{"Accented", "\xc3\xa9t\xc3\xa9", false},
-                      BadNameCase{"Emoji", "\xf0\x9f\x93\x85", false},
-                      BadNameCase{"Tab", "a\tb", true},
-                      BadNameCase{"Unit31", "a\x1f", true},
-                      BadNameCase{"Delete127", "a\x7f", true},
-                      BadNameCase{"C1Control133", "a\xc2\x85", true},
-                      BadNameCase{"C1Control159", "a\xc2\x9f", true},
-                      BadNameCase{"NoBreakSpace160", "a\xc2\xa0", false},
-                      BadNameCase{"QuestionMark", "what?", true},
-                      BadNameCase{"InvalidByte", "a\xff", true},
-                      BadNameCase{"Overlong", "a\xc0\xaf", true},
-                      BadNameCase{"Empty", "", false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, HasBadNameCharsTest,
+                         ::testing::Values(BadNameCase{"Plain", "Projects 2024", false},
+                                           BadNameCase{"Accented", "\xc3\xa9t\xc3\xa9", false},
+                                           BadNameCase{"Emoji", "\xf0\x9f\x93\x85", false},
+                                           BadNameCase{"Tab", "a\tb", true},
+                                           BadNameCase{"Unit31", "a\x1f", true},
+                                           BadNameCase{"Delete127", "a\x7f", true},
+                                           BadNameCase{"C1Control133", "a\xc2\x85", true},
+                                           BadNameCase{"C1Control159", "a\xc2\x9f", true},
+                                           BadNameCase{"NoBreakSpace160", "a\xc2\xa0", false},
+                                           BadNameCase{"QuestionMark", "what?", true},
+                                           BadNameCase{"InvalidByte", "a\xff", true},
+                                           BadNameCase{"Overlong", "a\xc0\xaf", true},
+                                           BadNameCase{"Empty", "", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // --- What a file system here can't show, in memory ---
 
@@ -440,7 +448,8 @@ TEST(AddFolderMemoryTest, AnUnexpectedFailureIsReportedAndTheScanGoesOn) {
     EXPECT_EQ(result.added, (Paths{"/t/a/yes.mpp", "/t/c/yes.mpp"}));
     ASSERT_FALSE(result.reports.empty());
     EXPECT_NE(result.reports.front().find(
-                  "Device unavailable\r\nin MorvathTitle2021/08/31.AddFolder.GetSubDirectories2016 at line "),
+                  "Device unavailable\r\nin MorvathTitle2021/08/31.AddFolder.GetSubDirectories2016 "
+                  "at line "),
               std::string::npos)
         << result.reports.front();
 }

@@ -1,6 +1,6 @@
-// The main window's adding of files and folders (Part 2.2) and the drop of files and folders onto
-// its list (Part 2.3): a real window on the real file system, with scripted dialogs, and real
-// drag-and-drop events sent to the real list.
+// The main window's adding of files and folders and the drop of files and folders onto its list: a
+// real window on the real file system, with scripted dialogs, and real drag-and-drop events sent to
+// the real list.
 #include "printlist/ListAdding.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
@@ -120,10 +120,10 @@ TEST_F(ListAddingTest, TheExtensionPromptAsksWithTheStoredAnswer) {
 
 struct SettingsCase {
     const char* name;
-    QString input;       // the extension typed; empty: cancelled
-    bool chooseFolder;   // false: the folder dialog is cancelled
-    QString extension;   // "Extension" afterwards
-    bool lastFolderSet;  // "LastFolder" is the chosen folder afterwards (else unchanged)
+    QString input;      // the extension typed; empty: cancelled
+    bool chooseFolder;  // false: the folder dialog is cancelled
+    QString extension;  // "Extension" afterwards
+    bool lastFolderSet; // "LastFolder" is the chosen folder afterwards (else unchanged)
     bool folderDialogShown;
     friend void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 };

@@ -1,4 +1,4 @@
-// Editing the print list in the main window (Part 2.4): the buttons, removal, and the drag of an
+// Editing the print list in the main window: the buttons, removal, and the drag of an
 // entry within the list, driven by real mouse and key events sent to the real list.
 #include "printlist/ListEditing.h"
 #include "printlist/PrintListModel.h"
@@ -110,8 +110,8 @@ TEST_P(ListEditingActionTest, ChangesTheListAsThePartSays) {
     if (c.selectedAfter >= 0) {
         EXPECT_EQ(view().SelectedIndex(), c.selectedAfter);
     }
-    const bool moved = (c.action == Action::MoveUp || c.action == Action::MoveDown) && !c.busy &&
-                       c.selected != 0;
+    const bool moved =
+        (c.action == Action::MoveUp || c.action == Action::MoveDown) && !c.busy && c.selected != 0;
     if (moved) {
         EXPECT_EQ(form().focusWidget(), &view());
         const QRect shown = view().viewport()->rect();
@@ -129,30 +129,60 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListEditingActionTest,
     ::testing::Values(
         EditCase{"MoveUpOnTheFirstChangesNothing", abc, 1, Action::MoveUp, false, abc, 1},
-        EditCase{"MoveUpOnTheSecondOfTwoSwaps", {"/a.mpp", "/b.mpp"}, 2, Action::MoveUp, false,
-                 {"/b.mpp", "/a.mpp"}, 1},
-        EditCase{"MoveUpInTheMiddle", abc, 2, Action::MoveUp, false,
-                 {"/b.mpp", "/a.mpp", "/c.mpp"}, 1},
+        EditCase{"MoveUpOnTheSecondOfTwoSwaps",
+                 {"/a.mpp", "/b.mpp"},
+                 2,
+                 Action::MoveUp,
+                 false,
+                 {"/b.mpp", "/a.mpp"},
+                 1},
+        EditCase{
+            "MoveUpInTheMiddle", abc, 2, Action::MoveUp, false, {"/b.mpp", "/a.mpp", "/c.mpp"}, 1},
         EditCase{"MoveDownOnTheLastChangesNothing", abc, 3, Action::MoveDown, false, abc, 3},
-        EditCase{"MoveDownInTheMiddle", abc, 2, Action::MoveDown, false,
-                 {"/a.mpp", "/c.mpp", "/b.mpp"}, 3},
+        EditCase{"MoveDownInTheMiddle",
+                 abc,
+                 2,
+                 Action::MoveDown,
+                 false,
+                 {"/a.mpp", "/c.mpp", "/b.mpp"},
+                 3},
         EditCase{"MoveUpOnAnEmptyList", {}, 0, Action::MoveUp, false, {}, 0},
         EditCase{"MoveDownOnAnEmptyList", {}, 0, Action::MoveDown, false, {}, 0},
         EditCase{"MoveUpWithoutSelection", abc, 0, Action::MoveUp, false, abc, 0},
         EditCase{"MoveUpWhileBusy", abc, 2, Action::MoveUp, true, abc, 2},
         EditCase{"MoveDownWhileBusy", abc, 2, Action::MoveDown, true, abc, 2},
-        EditCase{"MoveUpTheSecondOfTwoEqualTexts", xax, 3, Action::MoveUp, false,
-                 {"/x.mpp", "/x.mpp", "/a.mpp"}, 2},
-        EditCase{"MoveDownTheFirstOfTwoEqualTexts", xax, 1, Action::MoveDown, false,
-                 {"/a.mpp", "/x.mpp", "/x.mpp"}, 2},
+        EditCase{"MoveUpTheSecondOfTwoEqualTexts",
+                 xax,
+                 3,
+                 Action::MoveUp,
+                 false,
+                 {"/x.mpp", "/x.mpp", "/a.mpp"},
+                 2},
+        EditCase{"MoveDownTheFirstOfTwoEqualTexts",
+                 xax,
+                 1,
+                 Action::MoveDown,
+                 false,
+                 {"/a.mpp", "/x.mpp", "/x.mpp"},
+                 2},
         EditCase{"ClearEmptiesWithoutAsking", abc, 2, Action::Clear, false, {}, 0},
         EditCase{"ClearWhileBusy", abc, 2, Action::Clear, true, abc, 2},
-        EditCase{"DoubleClickRemovesTheSelected", abc, 2, Action::DoubleClick, false,
-                 {"/a.mpp", "/c.mpp"}, -1},
-        EditCase{"DeleteRemovesTheSelected", abc, 3, Action::DeleteKey, false,
-                 {"/a.mpp", "/b.mpp"}, -1},
-        EditCase{"DeleteRemovesTheSelectedOfTwoEqualTexts", xax, 3, Action::DeleteKey, false,
-                 {"/x.mpp", "/a.mpp"}, -1},
+        EditCase{"DoubleClickRemovesTheSelected",
+                 abc,
+                 2,
+                 Action::DoubleClick,
+                 false,
+                 {"/a.mpp", "/c.mpp"},
+                 -1},
+        EditCase{
+            "DeleteRemovesTheSelected", abc, 3, Action::DeleteKey, false, {"/a.mpp", "/b.mpp"}, -1},
+        EditCase{"DeleteRemovesTheSelectedOfTwoEqualTexts",
+                 xax,
+                 3,
+                 Action::DeleteKey,
+                 false,
+                 {"/x.mpp", "/a.mpp"},
+                 -1},
         EditCase{"DeleteWithoutSelection", abc, 0, Action::DeleteKey, false, abc, 0},
         EditCase{"DeleteOnAnEmptyList", {}, 0, Action::DeleteKey, false, {}, 0},
         EditCase{"DeleteWhileBusy", abc, 1, Action::DeleteKey, true, abc, 1},
@@ -248,7 +278,7 @@ TEST_F(ListEditingTest, TheDraggedEntryRemovedLeavesNothingToDrag) {
     EXPECT_EQ(entries(form()), QStringList({"/b.mpp", "/c.mpp"}));
 }
 
-// The auto-scroll compares the pointer with the list's own edges (the mend of DESIGN.md 8), so
+// The auto-scroll compares the pointer with the list's own edges, so
 // where the window stands on the screen makes no difference.
 class ListAutoScrollTest : public ListEditingTest, public ::testing::WithParamInterface<int> {};
 
