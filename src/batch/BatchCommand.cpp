@@ -1,11 +1,13 @@
 #include "batch/BatchCommand.h"
 
+#include "app/CallbackReportSink.h"
+#include "app/ErrorReport.h"
 #include "app/PrinterSource.h"
 #include "batch/BatchHost.h"
 #include "batch/BatchOptions.h"
-#include "batch/FolderScan.h"
 #include "platform/Platform.h"
 #include "printing/PrintRun.h"
+#include "printlist/AddFolder.h"
 #include "printlist/PathRoutines.h"
 
 int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& parts) {
@@ -21,12 +23,21 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
         return Success;
     }
 
-    // A file is taken as given; a folder is scanned for the extension.
+    // A file is taken as given; a folder is scanned for the extension as "Add All Project Files
+    // In Folder" scans it.
     std::vector<std::string> entries;
+    int scanReports = 0;
+    CallbackReportSink scanErrors([&](const std::string& text) {
+        ++scanReports;
+        parts.err << BatchHost::ReportLines(text) << std::flush;
+    });
     for (const std::string& path : options.paths) {
         if (IsFolder(path)) {
-            const std::vector<std::string> found = FolderScan::Files(path, options.extension);
-            entries.insert(entries.end(), found.begin(), found.end());
+            AddFolder scan(parts.files, scanErrors, parts.yield);
+            ErrorReport report(scanErrors, ErrorReport::location("Form1", "PushButton4_Click"));
+            scan.AddFilesOfTree(
+                path, "*." + options.extension,
+                [&](const std::string& found) { entries.push_back(found); }, report, 7);
         } else {
             entries.push_back(path);
         }
@@ -58,5 +69,7 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
                                        parts.shell, parts.waiter, parts.clock, parts.desktopFolder,
                                        platform::pathSeparator()});
     const PrintRun::Outcome outcome = run.Run();
-    return outcome == PrintRun::Outcome::Done && run.FailureCount() == 0 ? Success : Failed;
+    return outcome == PrintRun::Outcome::Done && run.FailureCount() == 0 && scanReports == 0
+               ? Success
+               : Failed;
 }

@@ -64,7 +64,7 @@ void BatchHost::ShowPdfFolderWindow(std::string& pdfOutputFolder) {
     pdfOutputFolder = m_pdfFolder;
 }
 
-void BatchHost::showErrorReport(const std::string& text) {
+std::string BatchHost::ReportLines(const std::string& text) {
     // One report a paragraph, with the line breaks a terminal or a log shows.
     std::string lines;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -76,5 +76,9 @@ void BatchHost::showErrorReport(const std::string& text) {
             lines += text[i];
         }
     }
-    m_err << "Application Error: " << lines << "\n" << std::flush;
+    return "Application Error: " + lines + "\n";
+}
+
+void BatchHost::showErrorReport(const std::string& text) {
+    m_err << ReportLines(text) << std::flush;
 }

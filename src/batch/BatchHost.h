@@ -28,6 +28,9 @@ public:
     void ShowPdfFolderWindow(std::string& pdfOutputFolder) override;
     void showErrorReport(const std::string& text) override;
 
+    // A report as standard error shows it.
+    static std::string ReportLines(const std::string& text);
+
 private:
     std::vector<std::string> m_entries;
     std::string m_printer;

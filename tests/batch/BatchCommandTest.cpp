@@ -1,5 +1,6 @@
 #include "batch/BatchCommand.h"
 
+#include "platform/PlatformServices.h"
 #include "printlist/PathRoutines.h"
 #include "support/FakePrinterSource.h"
 #include "support/FixedClock.h"
@@ -29,6 +30,9 @@ protected:
     RecordingAutomationServer automation{log};
     MemoryKeyValueStore store{log};
     RecordingFileSystem files{log};
+    std::unique_ptr<FileSystem> realFiles = platform::createFileSystem();
+    // The file system the command works on: the recording one unless a test scans real folders.
+    FileSystem* fileSystem = &files;
     RecordingShellNotice shell{log};
     RecordingWaiter waiter{log};
     FixedClock clock;
@@ -37,18 +41,10 @@ protected:
     std::ostringstream err;
 
     int run(const std::vector<std::string>& arguments) {
-        return BatchCommand::Run(arguments,
-                                 BatchCommand::Parts{automation,
-                                                     store,
-                                                     files,
-                                                     shell,
-                                                     waiter,
-                                                     clock,
-                                                     printers,
-                                                     [] { return std::string("/desk/"); },
-                                                     {},
-                                                     out,
-                                                     err});
+        return BatchCommand::Run(
+            arguments,
+            BatchCommand::Parts{automation, store, *fileSystem, shell, waiter, clock, printers,
+                                [] { return std::string("/desk/"); }, [] {}, out, err});
     }
 };
 
@@ -89,6 +85,7 @@ TEST_F(BatchCommandTest, DryRunListsFilesAsGivenAndFoldersLevelByLevel) {
         QFile(path).open(QIODevice::WriteOnly);
     }
     const std::string root = tree.path().toStdString();
+    fileSystem = realFiles.get();
     EXPECT_EQ(run({"--dry-run", "given.mpp", root}), BatchCommand::Success);
     std::string expected = "given.mpp\n";
     for (const char* name : {"/a.MPP", "/b.mpp", "/sub1/d.mpp", "/sub2/c.mpp", "/sub1/deep/e.mpp"})

@@ -1,5 +1,5 @@
-#include "platform/PlatformServices.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/PlatformServices.h"
 #include "support/AsOtherUser.h"
 #include "support/TempTree.h"
 
@@ -95,9 +95,8 @@ TEST_F(PosixFileSystemTest, ListFilesMatchesAsWindowsAndTakesNoFolders) {
               (std::set<std::string>{"plan.mpp", "PLAN2.MPP", ".hidden.mpp", "readonly.mpp",
                                      "linked.mpp", "dangling.mpp"}));
     EXPECT_EQ(names(fs.ListFiles(tree.root() + "/", "*.*")),
-              (std::set<std::string>{"plan.mpp", "PLAN2.MPP", "notes.txt", "README",
-                                     ".hidden.mpp", "readonly.mpp", "linked.mpp",
-                                     "dangling.mpp"}));
+              (std::set<std::string>{"plan.mpp", "PLAN2.MPP", "notes.txt", "README", ".hidden.mpp",
+                                     "readonly.mpp", "linked.mpp", "dangling.mpp"}));
     EXPECT_EQ(names(fs.ListFiles(tree.root(), "plan?.mpp")), (std::set<std::string>{"PLAN2.MPP"}));
     const Entries all = fs.ListFiles(tree.root(), "*.*");
     EXPECT_EQ(attributesOf(all, ".hidden.mpp"), 34u);
@@ -107,15 +106,17 @@ TEST_F(PosixFileSystemTest, ListFilesMatchesAsWindowsAndTakesNoFolders) {
     EXPECT_TRUE(fs.ListFiles(tree.path("plan.mpp"), "*.*").empty());
 }
 
-TEST_F(PosixFileSystemTest, ListFilesGivesNamesInTheOrderTheFolderYieldsThem) {
-    std::vector<std::string> expected;
-    for (const auto& entry : std::filesystem::directory_iterator(tree.root()))
-        if (!entry.is_directory())
-            expected.push_back(entry.path().filename().string());
-    std::vector<std::string> listed;
-    for (const auto& entry : fs.ListFiles(tree.root(), "*.*"))
-        listed.push_back(entry.name);
-    EXPECT_EQ(listed, expected);
+TEST_F(PosixFileSystemTest, ListsByNameLetterCaseAsideAsWindowsDoes) {
+    TempTree sorted;
+    for (const char* name : {"beta.mpp", "Alpha.mpp", "alpha2.mpp", "Gamma/x", "delta/x"})
+        sorted.file(name);
+    std::vector<std::string> files, folders;
+    for (const auto& entry : fs.ListFiles(sorted.root(), "*.*"))
+        files.push_back(entry.name);
+    for (const auto& entry : fs.SubFolders(sorted.root()))
+        folders.push_back(entry.name);
+    EXPECT_EQ(files, (std::vector<std::string>{"Alpha.mpp", "alpha2.mpp", "beta.mpp"}));
+    EXPECT_EQ(folders, (std::vector<std::string>{"delta", "Gamma"}));
 }
 
 TEST_F(PosixFileSystemTest, SubFoldersTakesFoldersAndLinksToFolders) {

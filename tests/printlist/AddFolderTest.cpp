@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -56,26 +55,6 @@ std::string joined(const Paths& paths) {
 
 // What the scan should give, found the plain way: the tree breadth-first, each folder's files
 // and subfolders in the order the folder yields them.
-Paths breadthFirst(const std::string& root, const std::string& extension) {
-    Paths found;
-    std::deque<fs::path> level{fs::path(root)};
-    while (!level.empty()) {
-        const fs::path folder = level.front();
-        level.pop_front();
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.is_directory()) {
-                level.push_back(entry.path());
-            } else {
-                const std::string name = entry.path().filename().string();
-                if (name.size() >= extension.size() &&
-                    name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-                    found.push_back(entry.path().string());
-            }
-        }
-    }
-    return found;
-}
-
 TEST(AddFolderTest, FilesComeFolderByFolderLevelByLevel) {
     TempTree tree;
     for (const char* file :
@@ -84,7 +63,13 @@ TEST(AddFolderTest, FilesComeFolderByFolderLevelByLevel) {
         tree.file(file);
     PosixFileSystem fileSystem;
     const ScanResult result = scanTree(fileSystem, tree.root(), "*.mpp");
-    EXPECT_EQ(result.added, breadthFirst(tree.root(), ".mpp"));
+    // The chosen folder's files, then level by level, each folder's entries by name.
+    Paths expected;
+    for (const char* file :
+         {"r1.mpp", "r2.mpp", "A/a1.mpp", "B/b1.mpp", "A/A1/aa.mpp", "A/A2/a2.mpp", "B/B1/bb.mpp",
+          "C/C1/c1.mpp", "A/A1/X/deep.mpp", "B/B1/Y/Z/deeper.mpp"})
+        expected.push_back(tree.root() + "/" + file);
+    EXPECT_EQ(result.added, expected);
     EXPECT_EQ(result.added.size(), 10u);
     EXPECT_EQ(result.added.front().rfind(tree.root() + "/r", 0), 0u);
     EXPECT_TRUE(result.reports.empty());

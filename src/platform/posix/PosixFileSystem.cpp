@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -93,6 +95,17 @@ std::optional<std::uint32_t> entryAttributes(DIR* dir, const char* name) {
 // `pattern` into `files` (either may be null: not wanted). False when the folder can't be
 // opened (errno tells why). A failure after some names were read ends the reading with what
 // was read so far.
+bool byName(const FileSystem::Entry& a, const FileSystem::Entry& b) {
+    const auto folded = [](unsigned char c) { return std::tolower(c); };
+    const bool less =
+        std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                     [&](char x, char y) { return folded(x) < folded(y); });
+    const bool greater =
+        std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+                                     [&](char x, char y) { return folded(x) < folded(y); });
+    return less || (!greater && a.name < b.name);
+}
+
 bool readFolder(const std::string& folder, const std::string& pattern,
                 std::vector<FileSystem::Entry>* folders, std::vector<FileSystem::Entry>* files) {
     Dir dir = openFolder(folder);
@@ -143,6 +156,11 @@ bool readFolder(const std::string& folder, const std::string& pattern,
             break;
         }
     }
+    // By name, letter case aside, as Windows lists a folder (and a file manager shows it), so
+    // that the list's order does not depend on how the disk happens to keep the folder.
+    for (std::vector<FileSystem::Entry>* entries : {folders, files})
+        if (entries)
+            std::sort(entries->begin(), entries->end(), byName);
     return true;
 }
 
@@ -206,7 +224,8 @@ bool PosixFileSystem::IsRootFolder(const std::string& folder) {
         return true;
     if (own.empty())
         return false;
-    struct stat st {}, root {};
+    struct stat st {
+    }, root{};
     return stat(own.c_str(), &st) == 0 && stat("/", &root) == 0 && st.st_dev == root.st_dev &&
            st.st_ino == root.st_ino;
 }
