@@ -186,15 +186,7 @@ bool Form1::Form_Load() {
         setWindowIcon(QIcon(QStringLiteral(":/tandorel/icons/tandorel.png")));
     });
     report.step(3, [&] { SetApplicationTitle(); });
-    report.step(4, [&] {
-        const QString cursorFile = programFile(QString::fromLatin1(HandCursorFile));
-        if (FileExists(cursorFile.toStdString())) {
-            const CursorFile cursor = CursorFile::Load(cursorFile);
-            m_handCursor =
-                QCursor(QPixmap::fromImage(cursor.image), cursor.hotSpot.x(), cursor.hotSpot.y());
-            m_hasHandCursor = true;
-        }
-    });
+    report.step(4, [&] { m_pointer.LoadHand(programFile(QString::fromLatin1(HandCursorFile))); });
     report.step(5, [&] { OpenWebSiteOccasionally(); });
     report.step(6, [&] {
         if (m_services.settings->Read(QStringLiteral("Snapshot"), QString()).isEmpty())
@@ -268,24 +260,8 @@ void Form1::showErrorReport(const std::string& text) {
                                    UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
 }
 
-void Form1::SetMousePointer(Pointer pointer) {
-    m_pointer = pointer;
-    switch (pointer) {
-    case Pointer::Default:
-        setCursor(Qt::ArrowCursor);
-        break;
-    case Pointer::Busy:
-        setCursor(Qt::WaitCursor);
-        break;
-    case Pointer::Custom:
-        setCursor(m_hasHandCursor ? m_handCursor : QCursor(Qt::ArrowCursor));
-        break;
-    }
-}
-
 void Form1::Form_MouseMove() {
-    if (!IsBusy())
-        SetMousePointer(Pointer::Default);
+    m_pointer.OverBackground();
 }
 
 void Form1::Frame1_MouseMove() {
@@ -297,8 +273,7 @@ void Form1::Frame2_MouseMove() {
 }
 
 void Form1::PushButton_MouseMove() {
-    if (!IsBusy())
-        SetMousePointer(Pointer::Custom);
+    m_pointer.OverButton();
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {

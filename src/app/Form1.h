@@ -3,6 +3,7 @@
 #include "app/ErrorReportSink.h"
 #include "app/Form1Services.h"
 #include "app/UserDialogs.h"
+#include "app/WindowPointer.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -36,7 +37,7 @@ public:
     static constexpr int ClientHeightTwips = 6600;
 
     // The window's mouse pointer; Busy (the hourglass) is the busy state of the window.
-    enum class Pointer { Default = 0, Busy = 11, Custom = 99 };
+    using Pointer = WindowPointer::State;
 
     explicit Form1(const Form1Services& services, QWidget* parent = nullptr);
     ~Form1() override;
@@ -56,10 +57,10 @@ public:
     QComboBox* Combo2() const { return m_pauseCombo; }
     ProgressBar* ProgressBar1() const { return m_progressBar; }
 
-    Pointer MousePointer() const { return m_pointer; }
-    void SetMousePointer(Pointer pointer);
-    bool IsBusy() const { return m_pointer == Pointer::Busy; }
-    bool HasHandCursor() const { return m_hasHandCursor; }
+    Pointer MousePointer() const { return m_pointer.Get(); }
+    void SetMousePointer(Pointer pointer) { m_pointer.Set(pointer); }
+    bool IsBusy() const { return m_pointer.Get() == Pointer::Busy; }
+    bool HasHandCursor() const { return m_pointer.HasHand(); }
     bool IsSkinned() const { return m_skinned; }
 
     const QString& ApplicationTitle() const { return m_applicationTitle; }
@@ -157,9 +158,7 @@ private:
 
     Form1Services m_services;
     QString m_applicationTitle;
-    Pointer m_pointer = Pointer::Default;
-    QCursor m_handCursor;
-    bool m_hasHandCursor = false;
+    WindowPointer m_pointer{*this};
     bool m_skinned = false;
 
     PrintListModel* m_listModel = nullptr;

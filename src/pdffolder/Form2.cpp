@@ -78,15 +78,7 @@ void Form2::Form_Load() {
     report.step(1, [&] { SetFaceColor(); });
     report.step(2, [&] { setWindowTitle(QStringLiteral("Tandorel")); });
     report.step(3, [&] { setWindowIcon(QIcon(QStringLiteral(":/tandorel/icons/tandorel.png"))); });
-    report.step(4, [&] {
-        const QString cursorFile = m_programFolder + QStringLiteral("/HAND-M.CUR");
-        if (FileExists(cursorFile.toStdString())) {
-            const CursorFile cursor = CursorFile::Load(cursorFile);
-            m_handCursor =
-                QCursor(QPixmap::fromImage(cursor.image), cursor.hotSpot.x(), cursor.hotSpot.y());
-            m_hasHandCursor = true;
-        }
-    });
+    report.step(4, [&] { m_pointer.LoadHand(m_programFolder + QStringLiteral("/HAND-M.CUR")); });
     report.step(5, [&] {
         const QString desktop = QString::fromStdString(DesktopFolder());
         m_folderBox->setText(m_settings.Read(QString::fromLatin1(SettingKey), desktop));
@@ -152,24 +144,8 @@ void Form2::showErrorReport(const std::string& text) {
                          UserDialogs::Buttons::Ok);
 }
 
-void Form2::SetMousePointer(Pointer pointer) {
-    m_pointer = pointer;
-    switch (pointer) {
-    case Pointer::Default:
-        setCursor(Qt::ArrowCursor);
-        break;
-    case Pointer::Busy:
-        setCursor(Qt::WaitCursor);
-        break;
-    case Pointer::Custom:
-        setCursor(m_hasHandCursor ? m_handCursor : QCursor(Qt::ArrowCursor));
-        break;
-    }
-}
-
 void Form2::Form_MouseMove() {
-    if (m_pointer != Pointer::Busy)
-        SetMousePointer(Pointer::Default);
+    m_pointer.OverBackground();
 }
 
 void Form2::Frame1_MouseMove() {
@@ -177,8 +153,7 @@ void Form2::Frame1_MouseMove() {
 }
 
 void Form2::PushButton_MouseMove() {
-    if (m_pointer != Pointer::Busy)
-        SetMousePointer(Pointer::Custom);
+    m_pointer.OverButton();
 }
 
 void Form2::mouseMoveEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ErrorReportSink.h"
+#include "app/WindowPointer.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -25,7 +26,7 @@ public:
     static constexpr int ClientHeightTwips = 1500;
     static constexpr const char* SettingKey = "Backup Path";
 
-    enum class Pointer { Default = 0, Busy = 11, Custom = 99 };
+    using Pointer = WindowPointer::State;
 
     Form2(SettingsStore& settings, UserDialogs& dialogs, const QString& programFolder,
           std::string& pdfOutputFolder, QWidget* parent = nullptr,
@@ -47,9 +48,9 @@ public:
     QLineEdit* txtBackupPath() const { return m_folderBox; }
     QPushButton* PushButton1() const { return m_okButton; }
     QPushButton* PushButton2() const { return m_browseButton; }
-    Pointer MousePointer() const { return m_pointer; }
-    void SetMousePointer(Pointer pointer);
-    bool HasHandCursor() const { return m_hasHandCursor; }
+    Pointer MousePointer() const { return m_pointer.Get(); }
+    void SetMousePointer(Pointer pointer) { m_pointer.Set(pointer); }
+    bool HasHandCursor() const { return m_pointer.HasHand(); }
 
     void done(int result) override;
 
@@ -67,9 +68,7 @@ private:
     QString m_programFolder;
     std::string& m_pdfOutputFolder;
     char m_separator;
-    Pointer m_pointer = Pointer::Default;
-    QCursor m_handCursor;
-    bool m_hasHandCursor = false;
+    WindowPointer m_pointer{*this};
 
     QGroupBox* m_folderFrame = nullptr;
     QLineEdit* m_folderBox = nullptr;

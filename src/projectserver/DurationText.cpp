@@ -73,9 +73,9 @@ std::optional<std::int64_t> DurationText::parseIso8601(const std::string& text) 
     return negative ? -tenths : tenths;
 }
 
-DurationUnit DurationText::unitOfFormat(int code) {
-    const int base = code >= 35 ? code - 32 : code;
-    switch (base) {
+std::optional<DurationUnit> DurationText::unitOfCode(unsigned code) {
+    // The low five bits; the estimated forms (35 on) are the same units 32 higher.
+    switch (code & 0x1F) {
     case 3:
         return DurationUnit::Minutes;
     case 4:
@@ -84,6 +84,8 @@ DurationUnit DurationText::unitOfFormat(int code) {
         return DurationUnit::Hours;
     case 6:
         return DurationUnit::ElapsedHours;
+    case 7:
+        return DurationUnit::Days;
     case 8:
         return DurationUnit::ElapsedDays;
     case 9:
@@ -95,8 +97,13 @@ DurationUnit DurationText::unitOfFormat(int code) {
     case 12:
         return DurationUnit::ElapsedMonths;
     default:
-        return DurationUnit::Days;
+        return std::nullopt;
     }
+}
+
+DurationUnit DurationText::unitOfFormat(int code) {
+    return code < 0 ? DurationUnit::Days
+                    : unitOfCode(static_cast<unsigned>(code)).value_or(DurationUnit::Days);
 }
 
 std::int64_t DurationText::minutesPerUnit(DurationUnit unit, const Schedule& calendar) {

@@ -14,6 +14,8 @@ public:
     // MSPDI's duration format codes (7 days, 39 days estimated, ...) as a unit; Days for the
     // "none" code and for unknown ones.
     static DurationUnit unitOfFormat(int code);
+    // The unit of Project's duration format code; none for a code that names no unit.
+    static std::optional<DurationUnit> unitOfCode(unsigned code);
     // An MPX duration ("1d", "0.5ew", "2w?"), with the file's decimal separator; none when
     // malformed.
     static std::optional<ScheduleDuration> parseMpx(const std::string& text, char decimalSeparator,

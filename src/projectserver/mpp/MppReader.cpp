@@ -1,5 +1,7 @@
 #include "projectserver/mpp/MppReader.h"
 
+#include "projectserver/DurationText.h"
+
 #include "platform/Failure.h"
 #include "projectserver/ScheduleReadError.h"
 #include "projectserver/mpp/CompoundFile.h"
@@ -152,30 +154,7 @@ std::optional<ScheduleTime> timestamp(std::uint32_t raw) {
 }
 
 std::optional<DurationUnit> durationUnit(unsigned code) {
-    switch (code & 0x1F) {
-    case 3:
-        return DurationUnit::Minutes;
-    case 4:
-        return DurationUnit::ElapsedMinutes;
-    case 5:
-        return DurationUnit::Hours;
-    case 6:
-        return DurationUnit::ElapsedHours;
-    case 7:
-        return DurationUnit::Days;
-    case 8:
-        return DurationUnit::ElapsedDays;
-    case 9:
-        return DurationUnit::Weeks;
-    case 10:
-        return DurationUnit::ElapsedWeeks;
-    case 11:
-        return DurationUnit::Months;
-    case 12:
-        return DurationUnit::ElapsedMonths;
-    default:
-        return std::nullopt;
-    }
+    return DurationText::unitOfCode(code);
 }
 
 // Code page 1252 as Project writes the summary information's strings.

@@ -1,0 +1,40 @@
+#include "app/WindowPointer.h"
+
+#include "app/CursorFile.h"
+#include "app/FileExists.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+void WindowPointer::Set(State state) {
+    m_state = state;
+    switch (state) {
+    case State::Default:
+        m_window.setCursor(Qt::ArrowCursor);
+        break;
+    case State::Busy:
+        m_window.setCursor(Qt::WaitCursor);
+        break;
+    case State::Custom:
+        m_window.setCursor(m_hasHand ? m_hand : QCursor(Qt::ArrowCursor));
+        break;
+    }
+}
+
+void WindowPointer::LoadHand(const QString& cursorFile) {
+    if (!FileExists(cursorFile.toStdString()))
+        return;
+    const CursorFile cursor = CursorFile::Load(cursorFile);
+    m_hand = QCursor(QPixmap::fromImage(cursor.image), cursor.hotSpot.x(), cursor.hotSpot.y());
+    m_hasHand = true;
+}
+
+void WindowPointer::OverButton() {
+    if (m_state != State::Busy)
+        Set(State::Custom);
+}
+
+void WindowPointer::OverBackground() {
+    if (m_state != State::Busy)
+        Set(State::Default);
+}
