@@ -1,9 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ApplicationTitle.h"
-#include "app/CursorFile.h"
 #include "app/ErrorReport.h"
-#include "app/FileExists.h"
 #include "app/Launcher.h"
 #include "app/PictureButton.h"
 #include "app/PrinterSource.h"
@@ -30,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QStyle>
 

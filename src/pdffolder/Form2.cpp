@@ -1,8 +1,6 @@
 #include "pdffolder/Form2.h"
 
-#include "app/CursorFile.h"
 #include "app/ErrorReport.h"
-#include "app/FileExists.h"
 #include "app/SettingsStore.h"
 #include "app/Twips.h"
 #include "app/UserDialogs.h"
@@ -13,7 +11,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace {
