@@ -45,7 +45,7 @@ public:
 };
 
 constexpr int TopFolders = 20, SecondLevel = 9, ThirdLevel = 10; // 20 + 180 + 1800 = 2000
-constexpr int FilesPerFolder = 50;                                  // 100,000 files
+constexpr int FilesPerFolder = 50;                               // 100,000 files
 
 void fillFolder(const QString& folder, int& serial) {
     QDir().mkpath(folder);
@@ -77,7 +77,7 @@ int buildTree(const QString& root) {
 }
 
 double cpuSeconds(int who) {
-    rusage usage {};
+    rusage usage{};
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -85,8 +85,7 @@ double cpuSeconds(int who) {
 
 // Runs find and counts the lines it prints; the seconds it took, and the processor seconds.
 double timeFind(const QString& root, long& found, double& cpu) {
-    const std::string command =
-        "find '" + root.toStdString() + "' -type f -iname '*.mpp'";
+    const std::string command = "find '" + root.toStdString() + "' -type f -iname '*.mpp'";
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -191,8 +190,8 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    std::printf("find -iname '*.mpp': %ld files, best of 3 %.3f s (processor %.3f s)\n",
-                findCount, bestFind, bestFindCpu);
+    std::printf("find -iname '*.mpp': %ld files, best of 3 %.3f s (processor %.3f s)\n", findCount,
+                bestFind, bestFindCpu);
     std::printf("folder scan (PushButton4_Click): %d files, best of 3 %.3f s (processor %.3f s)\n",
                 scanned, bestScan, bestScanCpu);
     std::printf("ratio scan / find: %.2f (goal at most 1.5); of processor time %.2f\n",

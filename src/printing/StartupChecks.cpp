@@ -1,8 +1,8 @@
 #include "printing/StartupChecks.h"
 
+#include "app/PrinterSource.h"
 #include "platform/AutomationServer.h"
 #include "printing/MSProject1.h"
-#include "app/PrinterSource.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "platform/Utf8.h"
 #include "platform/Wildcard.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"GreekCaseFolded", "ΣΧΈΔΙΟ.mpp", "σχέδιο.*", true},
         MatchCase{"CyrillicCaseFolded", "ПЛАН.mpp", "план.mpp", true},
         MatchCase{"InvalidByteMatchedByStar", std::string("bad\xff.mpp"), "*.mpp", true},
-        MatchCase{"InvalidByteMatchedByQuestionMark", std::string("bad\xff.mpp"), "bad?.mpp",
-                  true},
+        MatchCase{"InvalidByteMatchedByQuestionMark", std::string("bad\xff.mpp"), "bad?.mpp", true},
         MatchCase{"InvalidByteEqualsOnlyItself", std::string("bad\xff.mpp"),
                   std::string("bad\xfe.mpp"), false},
         MatchCase{"EmptyName", "", "*.mpp", false}),
@@ -62,9 +61,11 @@ TEST(Utf8Test, DecodesStrictlyAndCountsAsWindowsDoes) {
     EXPECT_FALSE(utf8::isValid("\xf4\x90\x80\x80")); // above U+10FFFF
     EXPECT_FALSE(utf8::isValid("\xe2\x82"));         // cut short
     EXPECT_EQ(utf8::windowsLength("abc"), 3u);
-    EXPECT_EQ(utf8::windowsLength("\xc3\xa9"), 1u);          // é
-    EXPECT_EQ(utf8::windowsLength("\xf0\x9f\x93\x85"), 2u);  // a calendar: two UTF-16 units
-    EXPECT_EQ(utf8::windowsLength("a\xff" "b"), 3u);
+    EXPECT_EQ(utf8::windowsLength("\xc3\xa9"), 1u);         // é
+    EXPECT_EQ(utf8::windowsLength("\xf0\x9f\x93\x85"), 2u); // a calendar: two UTF-16 units
+    EXPECT_EQ(utf8::windowsLength("a\xff"
+                                  "b"),
+              3u);
 }
 
 } // namespace
