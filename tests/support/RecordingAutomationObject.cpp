@@ -12,12 +12,12 @@ Variant RecordingAutomationObject::GetProperty(const std::string& name) {
     m_server.record(m_name + "." + name, m_name + "." + name);
     if (name != "Application")
         return {};
-    if (!m_application) {
-        std::string application = m_name;
-        application.replace(0, std::string("project").size(), "application");
-        m_application = std::make_shared<RecordingAutomationObject>(m_server, application);
-    }
-    return Variant(m_application);
+    // A new reference at every read, as a real server hands out: a caller that lets it go too
+    // early calls into a released object, which the sanitizers see.
+    std::string application = m_name;
+    application.replace(0, std::string("project").size(), "application");
+    return Variant(std::shared_ptr<AutomationObject>(
+        std::make_shared<RecordingAutomationObject>(m_server, application)));
 }
 
 Variant RecordingAutomationObject::Call(const std::string& member,

@@ -26,5 +26,4 @@ private:
     RecordingAutomationServer& m_server;
     std::string m_name;
     Variant m_defaultValue;
-    std::shared_ptr<AutomationObject> m_application;
 };
