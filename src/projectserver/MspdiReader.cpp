@@ -86,7 +86,8 @@ private:
                         std::to_string(m_xml.lineNumber()) + " is not valid"};
     }
 
-    int number(const char* field, long long minimum, long long maximum) {
+    // The element's text as a whole number within [minimum, maximum].
+    long long wholeNumber(const char* field, long long minimum, long long maximum) {
         const std::string value = text();
         std::size_t used = 0;
         long long n = 0;
@@ -97,23 +98,17 @@ private:
         }
         if (used != value.size() || n < minimum || n > maximum)
             badValue(field, value);
-        return static_cast<int>(n);
+        return n;
+    }
+
+    int number(const char* field, long long minimum, long long maximum) {
+        return static_cast<int>(wholeNumber(field, minimum, maximum));
     }
 
     // Lags are tenths of a minute and may exceed an int.
     std::int64_t bigNumber(const char* field) {
-        const std::string value = text();
-        std::size_t used = 0;
-        long long n = 0;
-        try {
-            n = std::stoll(value, &used);
-        } catch (const std::exception&) {
-            badValue(field, value);
-        }
         constexpr long long limit = 1'000'000'000'000LL;
-        if (used != value.size() || n < -limit || n > limit)
-            badValue(field, value);
-        return n;
+        return wholeNumber(field, -limit, limit);
     }
 
     bool flag(const char* field) {
