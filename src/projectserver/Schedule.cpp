@@ -26,3 +26,17 @@ void ScheduleTime::toParts(int& year, int& month, int& day, int& hour, int& minu
     hour = static_cast<int>(rest / 60);
     minute = static_cast<int>(rest % 60);
 }
+
+bool ScheduleCalendar::isWorkingDay(ScheduleTime time) const {
+    const std::int64_t minutesInDay = 24 * 60;
+    std::int64_t days = time.minutes / minutesInDay;
+    if (time.minutes % minutesInDay < 0)
+        --days;
+    const ScheduleTime day{days * minutesInDay};
+    for (auto it = exceptions.rbegin(); it != exceptions.rend(); ++it)
+        if (it->from <= day && day <= it->to)
+            return it->working;
+    // 1970-01-01 was a Thursday.
+    const std::int64_t weekday = ((days % 7) + 7 + 4) % 7;
+    return workingDays[static_cast<std::size_t>(weekday)];
+}

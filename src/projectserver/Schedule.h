@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,41 @@ struct ScheduleTask {
     std::vector<ScheduleLink> predecessors;
 };
 
+struct ScheduleResource {
+    int uniqueId = 0;
+    std::string name;
+    friend bool operator==(const ScheduleResource&, const ScheduleResource&) = default;
+};
+
+// One resource working on one task.
+struct ScheduleAssignment {
+    int taskUniqueId = 0;
+    int resourceUniqueId = 0;
+    // 1.0 is 100 %.
+    double units = 1.0;
+    friend bool operator==(const ScheduleAssignment&, const ScheduleAssignment&) = default;
+};
+
+// Whole days from..to (both at 00:00, both included) that differ from the week's pattern.
+struct CalendarException {
+    ScheduleTime from;
+    ScheduleTime to;
+    bool working = false;
+    friend bool operator==(const CalendarException&, const CalendarException&) = default;
+};
+
+// The project's base calendar, as far as the printed chart shows it: which days are worked.
+struct ScheduleCalendar {
+    // Indexed Sunday = 0 to Saturday = 6.
+    std::array<bool, 7> workingDays{false, true, true, true, true, true, false};
+    // Recurring exceptions are expanded by the readers into single ranges.
+    std::vector<CalendarException> exceptions;
+
+    // Whether the day that holds the time is a working day.
+    bool isWorkingDay(ScheduleTime time) const;
+    friend bool operator==(const ScheduleCalendar&, const ScheduleCalendar&) = default;
+};
+
 struct Schedule {
     std::string title;
     std::optional<ScheduleTime> projectStart;
@@ -78,4 +114,8 @@ struct Schedule {
     // In task table order (by ID). The project summary task (ID 0, outline level 0) is kept when
     // the file has one; the printed chart leaves out rows of outline level 0.
     std::vector<ScheduleTask> tasks;
+    std::vector<ScheduleResource> resources;
+    std::vector<ScheduleAssignment> assignments;
+    // Monday to Friday when the file has no calendar that can be read.
+    ScheduleCalendar calendar;
 };
