@@ -36,7 +36,14 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const std::string folder = argc > 1 ? argv[1] : TANDOREL_SHARED_DIR "/corpus";
+    const std::string folder = argc > 1 ? argv[1] : TANDOREL_CORPUS_DIR;
+    std::error_code missing;
+    if (!std::filesystem::is_directory(folder, missing)) {
+        std::printf("skipped: the real-file corpus is not at \"%s\"; set the CMake cache variable "
+                    "TANDOREL_CORPUS_DIR to its folder, or name a folder of .mpp files\n",
+                    folder.c_str());
+        return 0;
+    }
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".mpp")

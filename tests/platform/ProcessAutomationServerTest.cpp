@@ -5,6 +5,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/posix/PosixKeyValueStore.h"
 #include "projectserver/PdfText.h"
+#include "support/Corpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,6 @@
 namespace {
 
 const std::string programFolder = TANDOREL_BIN_DIR;
-const std::string corpus = std::string(TANDOREL_SHARED_DIR) + "/corpus/";
 
 std::vector<Variant> printArguments() {
     std::vector<Variant> args(10, Variant::omitted());
@@ -68,12 +68,13 @@ const QString greeting = QStringLiteral(
 } // namespace
 
 TEST(ProcessAutomationServer, PrintsAFileToThePdfPrinterWithTheRunsCalls) {
+    SKIP_WITHOUT_CORPUS();
     QTemporaryDir out;
     const std::string pdf = out.path().toStdString() + "/links.pdf";
     platform::createKeyValueStore()->WriteStrings("Software\\Veskari PDF Writer",
                                                   {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
     auto server = platform::createAutomationServer(programFolder);
-    auto instance = openReadOnly(*server, corpus + "task-links-project2013-mspdi.xml");
+    auto instance = openReadOnly(*server, corpus::path("task-links-project2013-mspdi.xml"));
     auto application = instance->GetProperty("Application").toObject();
     EXPECT_EQ(application->Call("FilePrintSetup", {"Veskari PDF Writer"}), Variant(true));
     EXPECT_EQ(application->Call("FilePrint", printArguments()), Variant(true));
@@ -94,8 +95,9 @@ TEST(ProcessAutomationServer, DefaultPropertyIsTheApplicationName) {
 }
 
 TEST(ProcessAutomationServer, EachInstanceIsItsOwnProcess) {
+    SKIP_WITHOUT_CORPUS();
     auto server = platform::createAutomationServer(programFolder);
-    auto first = openReadOnly(*server, corpus + "task-links-project2013-mspdi.xml");
+    auto first = openReadOnly(*server, corpus::path("task-links-project2013-mspdi.xml"));
     auto second = server->CreateObject("MSProject.Application");
     // The second instance has no project open: printing there fails, the first is untouched.
     EXPECT_NE(
@@ -124,9 +126,10 @@ TEST(ProcessAutomationServer, ServerFailuresArriveWithTheirDescription) {
 }
 
 TEST(ProcessAutomationServer, MppFilesOpenAndBadOnesFailWithTheReason) {
+    SKIP_WITHOUT_CORPUS();
     auto server = platform::createAutomationServer(programFolder);
     EXPECT_EQ(
-        failureOf([&] { openReadOnly(*server, corpus + "task-links-project2013-mpp14.mpp"); }),
+        failureOf([&] { openReadOnly(*server, corpus::path("task-links-project2013-mpp14.mpp")); }),
         "(no failure)");
     QTemporaryDir folder;
     const std::string file = folder.filePath("Notes.mpp").toStdString();

@@ -3,6 +3,7 @@
 #include "platform/AutomationServer.h"
 #include "platform/PlatformServices.h"
 #include "projectserver/PdfText.h"
+#include "support/Corpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@ template <typename Done> bool waitFor(Done done, std::chrono::seconds limit) {
 } // namespace
 
 TEST(CupsPrint, ScheduleReachesTheTestQueueAndComesOutAsPdf) {
+    SKIP_WITHOUT_CORPUS();
     if (!run(QStringLiteral("lpstat"), {QStringLiteral("-p"), queue}).contains(queue))
         GTEST_SKIP() << "no CUPS test queue: scripts/cups-setup adds it";
     QTemporaryDir folder;
@@ -53,7 +55,8 @@ TEST(CupsPrint, ScheduleReachesTheTestQueueAndComesOutAsPdf) {
                              .arg(::getpid())
                              .arg(std::chrono::steady_clock::now().time_since_epoch().count());
     const QString file = folder.path() + "/" + stem + ".xml";
-    ASSERT_TRUE(QFile::copy(TANDOREL_SHARED_DIR "/corpus/task-flags-project2013-mspdi.xml", file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(corpus::path("task-flags-project2013-mspdi.xml")), file));
 
     auto server = platform::createAutomationServer(TANDOREL_BIN_DIR);
     auto instance = server->CreateObject("MSProject.Application");

@@ -4,6 +4,7 @@
 #include "platform/AutomationServer.h"
 #include "platform/posix/PosixKeyValueStore.h"
 #include "projectserver/PdfText.h"
+#include "support/Corpus.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 
 namespace {
 
-const std::string corpus = std::string(TANDOREL_SHARED_DIR) + "/corpus/";
 const std::string pdfKey = "Software\\Veskari PDF Writer";
 
 class ProjectApplicationTest : public ::testing::Test {
@@ -25,7 +25,7 @@ protected:
           m_application(std::make_shared<ProjectApplication>(m_store)) {}
 
     void open(const std::string& file) {
-        m_application->Call("FileOpen", {}, {{"name", corpus + file}, {"ReadOnly", true}});
+        m_application->Call("FileOpen", {}, {{"name", corpus::path(file)}, {"ReadOnly", true}});
         m_application->Call("FilePrintSetup", {"Veskari PDF Writer"});
     }
     std::string output(const std::string& name) {
@@ -62,6 +62,7 @@ TEST_F(ProjectApplicationTest, ApplicationPropertyIsTheObjectItself) {
 }
 
 TEST_F(ProjectApplicationTest, PageRangeAndCopiesAreHonoured) {
+    SKIP_WITHOUT_CORPUS();
     open(longFile);
     const std::string all = output("all.pdf");
     m_application->Call("FilePrint", {});
@@ -82,6 +83,7 @@ TEST_F(ProjectApplicationTest, PageRangeAndCopiesAreHonoured) {
 }
 
 TEST_F(ProjectApplicationTest, OnePageWideAndDraftStillPrintEveryTask) {
+    SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
     const std::string pdf = output("wide.pdf");
     std::vector<Variant> args(11, Variant::omitted());
@@ -94,6 +96,7 @@ TEST_F(ProjectApplicationTest, OnePageWideAndDraftStillPrintEveryTask) {
 }
 
 TEST_F(ProjectApplicationTest, WithoutBypassThePdfGoesToTheDesktopUnderTheDocumentsName) {
+    SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
     m_store.WriteStrings(pdfKey, {{"OutputFile", "/ignored.pdf"}, {"BypassSaveAs", "0"}});
     const QString desktop = QDir::homePath() + "/Desktop";
@@ -122,6 +125,7 @@ class BadPrintArguments : public ProjectApplicationTest,
 } // namespace
 
 TEST_P(BadPrintArguments, FailClearlyAndWriteNoFile) {
+    SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
     const std::string pdf = output("bad.pdf");
     const std::string failure = failureOf(GetParam().positional, GetParam().named);
@@ -149,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadPrint>& p) { return std::string(p.param.name); });
 
 TEST_F(ProjectApplicationTest, OutputFolderThatDoesNotExistFailsAndCreatesNothing) {
+    SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
     const std::string pdf = m_folder.path().toStdString() + "/missing/plan.pdf";
     m_store.WriteStrings(pdfKey, {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
@@ -157,12 +162,14 @@ TEST_F(ProjectApplicationTest, OutputFolderThatDoesNotExistFailsAndCreatesNothin
 }
 
 TEST_F(ProjectApplicationTest, RelativeOutputFileIsRefused) {
+    SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
     m_store.WriteStrings(pdfKey, {{"OutputFile", "plan.pdf"}, {"BypassSaveAs", "1"}});
     EXPECT_NE(failureOf({}).find("not a full path"), std::string::npos);
 }
 
 TEST_F(ProjectApplicationTest, EarlierPdfIsReplacedWhole) {
+    SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
     const std::string pdf = output("plan.pdf");
     { std::ofstream(pdf) << "old"; }

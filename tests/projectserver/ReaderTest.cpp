@@ -3,6 +3,7 @@
 #include "projectserver/MspdiReader.h"
 #include "projectserver/ScheduleReadError.h"
 #include "projectserver/ScheduleReader.h"
+#include "support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 #include <fstream>
 
 namespace {
-
-const std::string corpus = std::string(TANDOREL_SHARED_DIR) + "/corpus/";
-
-std::vector<std::string> corpusFiles(const std::string& ending) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > ending.size() && name.ends_with(ending))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string testName(const ::testing::TestParamInfo<std::string>& p) {
     std::string name = p.param;
@@ -37,7 +25,8 @@ class EverySavedFile : public ::testing::TestWithParam<std::string> {};
 } // namespace
 
 TEST_P(EverySavedFile, ReadsWithTasksInOrder) {
-    const Schedule schedule = ScheduleReader::Read(corpus + GetParam());
+    SKIP_WITHOUT_CORPUS();
+    const Schedule schedule = ScheduleReader::Read(corpus::path(GetParam()));
     ASSERT_GE(schedule.tasks.size(), 2u);
     EXPECT_FALSE(schedule.title.empty());
     EXPECT_EQ(schedule.tasks.front().outlineLevel, 0); // the project summary row
@@ -52,9 +41,9 @@ TEST_P(EverySavedFile, ReadsWithTasksInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mspdi, EverySavedFile, ::testing::ValuesIn(corpusFiles("-mspdi.xml")),
+INSTANTIATE_TEST_SUITE_P(Mspdi, EverySavedFile, ::testing::ValuesIn(corpus::files("-mspdi.xml")),
                          testName);
-INSTANTIATE_TEST_SUITE_P(Mpx, EverySavedFile, ::testing::ValuesIn(corpusFiles(".mpx")), testName);
+INSTANTIATE_TEST_SUITE_P(Mpx, EverySavedFile, ::testing::ValuesIn(corpus::files(".mpx")), testName);
 
 namespace {
 
@@ -64,8 +53,9 @@ class TwinFiles : public ::testing::TestWithParam<std::string> {};
 } // namespace
 
 TEST_P(TwinFiles, MpxAndMspdiHoldTheSameSchedule) {
-    const Schedule mpx = MpxReader::Read(corpus + GetParam() + "-project98.mpx");
-    const Schedule xml = MspdiReader::Read(corpus + GetParam() + "-project2013-mspdi.xml");
+    SKIP_WITHOUT_CORPUS();
+    const Schedule mpx = MpxReader::Read(corpus::path(GetParam() + "-project98.mpx"));
+    const Schedule xml = MspdiReader::Read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
     ASSERT_EQ(mpx.tasks.size(), xml.tasks.size());
     for (std::size_t i = 1; i < mpx.tasks.size(); ++i) {
         const auto& a = mpx.tasks[i];
@@ -101,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
                          testName);
 
 TEST(MspdiReader, LinksCarryTypeAndLag) {
-    const Schedule s = MspdiReader::Read(corpus + "task-links-project2013-mspdi.xml");
+    SKIP_WITHOUT_CORPUS();
+    const Schedule s = MspdiReader::Read(corpus::path("task-links-project2013-mspdi.xml"));
     const auto& task4 = s.tasks[4];
     ASSERT_EQ(task4.predecessors.size(), 1u);
     EXPECT_EQ(task4.predecessors[0].predecessorUniqueId, 3);

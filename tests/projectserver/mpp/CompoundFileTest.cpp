@@ -4,6 +4,7 @@
 #include "projectserver/mpp/CompoundFile.h"
 #include "platform/Failure.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
+#include "support/Corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,8 @@ TEST(CompoundFile, ReadsBackWhatWasWrittenWithEitherSectorSize) {
 }
 
 TEST(CompoundFile, ReadsTheStreamsOfAProjectFile) {
-    const CompoundFile file =
-        CompoundFile::open(TANDOREL_SHARED_DIR "/corpus/task-links-project2013-mpp14.mpp");
+    SKIP_WITHOUT_CORPUS();
+    const CompoundFile file = CompoundFile::open(corpus::path("task-links-project2013-mpp14.mpp"));
     EXPECT_TRUE(file.hasStream("\x01"
                                "CompObj"));
     EXPECT_TRUE(file.hasStream("Props14"));

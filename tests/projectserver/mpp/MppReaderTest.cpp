@@ -8,6 +8,7 @@
 #include "projectserver/ScheduleReader.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
+#include "support/Corpus.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-const std::string Corpus = TANDOREL_SHARED_DIR "/corpus/";
+const std::string Corpus = corpus::folder();
 
 Bytes fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,10 +60,7 @@ void PrintTo(const Twin& twin, std::ostream* out) {
 
 std::vector<Twin> corpusTwins() {
     std::vector<Twin> twins;
-    for (const auto& entry : std::filesystem::directory_iterator(Corpus)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".mpp")
-            continue;
+    for (const std::string& name : corpus::files(".mpp")) {
         // family-projectYYYY-mppN.mpp beside family-projectYYYY-mspdi.xml
         const std::string stem = name.substr(0, name.rfind('-'));
         Twin twin{name, stem + "-mspdi.xml"};
@@ -81,6 +79,7 @@ std::vector<Twin> corpusTwins() {
 class MppTwin : public testing::TestWithParam<Twin> {};
 
 TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
+    SKIP_WITHOUT_CORPUS();
     const Twin& twin = GetParam();
     const Schedule mpp = MppReader::Read(Corpus + twin.mpp);
     const Schedule xml = MspdiReader::Read(Corpus + twin.xml);
@@ -132,6 +131,7 @@ TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
 }
 
 TEST_P(MppTwin, PrintsTheSameChartAsItsTwin) {
+    SKIP_WITHOUT_CORPUS();
     const Twin& twin = GetParam();
     if (!twin.sameDates)
         GTEST_SKIP() << "no twin saved on the same day";
@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MppTwin, testing::ValuesIn(corpusTwins()),
                          });
 
 TEST(MppReader, ReadsTheProjectsOwnProperties) {
+    SKIP_WITHOUT_CORPUS();
     const Schedule schedule = MppReader::Read(Corpus + "task-links-project2013-mpp14.mpp");
     EXPECT_EQ(schedule.title, "task-links-project2013-mpp14");
     EXPECT_EQ(text(schedule.projectStart), "2014-10-17 08:00");
@@ -202,6 +203,7 @@ std::size_t links(const Schedule& schedule) {
 }
 
 TEST(MppReader, LeavesOutDeletedRowsAndNumbersTheRestAgain) {
+    SKIP_WITHOUT_CORPUS();
     for (const std::string name :
          {"task-links-project2007-mpp12.mpp", "task-links-project2013-mpp14.mpp"}) {
         SCOPED_TRACE(name);
@@ -238,6 +240,7 @@ TEST(MppReader, LeavesOutDeletedRowsAndNumbersTheRestAgain) {
 }
 
 TEST(MppReader, KeepsABlankRowInItsPlace) {
+    SKIP_WITHOUT_CORPUS();
     // Task ID 2's row becomes a blank row: an 8-byte record of unique ID and ID.
     const Schedule schedule =
         parse(repacked("task-links-project2007-mpp9.mpp",
@@ -286,6 +289,8 @@ struct Refusal {
     std::string name;
     std::function<Bytes()> fixture;
     std::string reason;
+    // Made from a file of the corpus.
+    bool fromCorpus = true;
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) {
@@ -295,6 +300,8 @@ void PrintTo(const Refusal& refusal, std::ostream* out) {
 class MppRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(MppRefusal, NamesTheFileAndTheReason) {
+    if (GetParam().fromCorpus)
+        SKIP_WITHOUT_CORPUS();
     try {
         parse(GetParam().fixture(), "/data/Plans/Site.mpp");
         FAIL() << "read without failure";
@@ -323,20 +330,20 @@ INSTANTIATE_TEST_SUITE_P(
             "Template",
             [] { return flipped("task-links-project2013-mpp14.mpp", "MSProject.MPP14", 12, 0x04); },
             "it is a Microsoft Project template, not a project file"},
-        Refusal{"EmptyFile", [] { return Bytes(); }, "it is not a Microsoft Project file"},
+        Refusal{"EmptyFile", [] { return Bytes(); }, "it is not a Microsoft Project file", false},
         Refusal{"TextFile",
                 [] {
                     const std::string text = "Task list\nTask 1\n";
                     return Bytes(text.begin(), text.end());
                 },
-                "it is not a Microsoft Project file"},
+                "it is not a Microsoft Project file", false},
         Refusal{"OtherCompoundFile",
                 [] {
                     CompoundFileBuilder builder;
                     builder.addStream("WordDocument", Bytes(600, 1));
                     return builder.build();
                 },
-                "it is not a Microsoft Project file"},
+                "it is not a Microsoft Project file", false},
         Refusal{"Truncated",
                 [] {
                     Bytes bytes = fileBytes(Corpus + "task-links-project2013-mpp14.mpp");
@@ -361,6 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
 
 TEST(MppReader, IsHowTheServerOpensMppFiles) {
+    SKIP_WITHOUT_CORPUS();
     const std::string name = "task-links-project2013-mpp14.mpp";
     EXPECT_EQ(ScheduleReader::Read(Corpus + name).tasks.size(),
               MppReader::Read(Corpus + name).tasks.size());
