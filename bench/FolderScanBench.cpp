@@ -4,12 +4,12 @@
 // ratio, and the longest time the event loop went without processing events during the scans.
 // Goals: ratio at most 1.5; longest stall under 50 ms.
 #include "app/Form1.h"
-#include "app/SettingsStore.h"
-#include "app/UserDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformServices.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
+#include "qtservices/SettingsStore.h"
+#include "qtservices/UserDialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Processor time used by a real five-second wait, as a share of the wall time it lasts.
-#include "printing/EventLoopWaiter.h"
+#include "qtservices/EventLoopWaiter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ErrorReportSink.h"
 #include "app/Form1Services.h"
-#include "app/UserDialogs.h"
-#include "app/WindowPointer.h"
+#include "common/ErrorReportSink.h"
+#include "qtservices/UserDialogs.h"
+#include "qtservices/WindowPointer.h"
 
 #include <QCursor>
 #include <QWidget>

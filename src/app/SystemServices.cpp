@@ -1,17 +1,17 @@
 #include "app/SystemServices.h"
 
 #include "app/DesktopLauncher.h"
-#include "app/QtPrinterSource.h"
-#include "app/QtUserDialogs.h"
-#include "app/SettingsStore.h"
 #include "app/TimerRandomSource.h"
 #include "platform/AutomationServer.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/ShellNotice.h"
-#include "printing/EventLoopWaiter.h"
 #include "printing/SystemLocalClock.h"
+#include "qtservices/EventLoopWaiter.h"
+#include "qtservices/QtPrinterSource.h"
+#include "qtservices/QtUserDialogs.h"
+#include "qtservices/SettingsStore.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 #include "batch/BatchCommand.h"
 
-#include "app/CallbackReportSink.h"
-#include "app/ErrorReport.h"
-#include "app/PrinterSource.h"
 #include "batch/BatchHost.h"
 #include "batch/BatchOptions.h"
+#include "common/CallbackReportSink.h"
+#include "common/ErrorReport.h"
+#include "common/PrinterSource.h"
 #include "platform/Platform.h"
 #include "printing/PrintRun.h"
 #include "printlist/AddFolder.h"

@@ -1,14 +1,14 @@
 // tandorel-batch: prints project files unattended, for scheduled runs.
-#include "app/QtPrinterSource.h"
 #include "batch/BatchCommand.h"
-#include "pdffolder/DesktopFolder.h"
 #include "platform/AutomationServer.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/ShellNotice.h"
-#include "printing/EventLoopWaiter.h"
 #include "printing/SystemLocalClock.h"
+#include "qtservices/DesktopFolder.h"
+#include "qtservices/EventLoopWaiter.h"
+#include "qtservices/QtPrinterSource.h"
 
 #include <QCoreApplication>
 

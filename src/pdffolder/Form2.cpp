@@ -1,12 +1,12 @@
 #include "pdffolder/Form2.h"
 
-#include "app/ErrorReport.h"
-#include "app/SettingsStore.h"
-#include "app/Twips.h"
-#include "app/UserDialogs.h"
-#include "pdffolder/DesktopFolder.h"
+#include "common/ErrorReport.h"
 #include "platform/Platform.h"
 #include "printlist/PathRoutines.h"
+#include "qtservices/DesktopFolder.h"
+#include "qtservices/SettingsStore.h"
+#include "qtservices/Twips.h"
+#include "qtservices/UserDialogs.h"
 
 #include <QEvent>
 #include <QGroupBox>

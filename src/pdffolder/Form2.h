@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ErrorReportSink.h"
-#include "app/WindowPointer.h"
+#include "common/ErrorReportSink.h"
+#include "qtservices/WindowPointer.h"
 
 #include <QCursor>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "printing/PDFprint.h"
 
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ShellNotice.h"

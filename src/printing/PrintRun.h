@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ErrorReportSink.h"
+#include "common/ErrorReportSink.h"
 #include "printing/MSProject1.h"
 #include "printing/PDFprint.h"
 

@@ -1,6 +1,6 @@
 #include "printing/StartupChecks.h"
 
-#include "app/PrinterSource.h"
+#include "common/PrinterSource.h"
 #include "platform/AutomationServer.h"
 #include "printing/MSProject1.h"
 

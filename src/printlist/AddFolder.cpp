@@ -1,6 +1,6 @@
 #include "printlist/AddFolder.h"
 
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "platform/Utf8.h"
 #include "printlist/PathRoutines.h"
 

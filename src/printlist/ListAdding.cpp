@@ -1,14 +1,14 @@
 #include "printlist/ListAdding.h"
 
-#include "app/ErrorReport.h"
-#include "app/SettingsStore.h"
-#include "app/UserDialogs.h"
+#include "common/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "printlist/AddFolder.h"
 #include "printlist/PathRoutines.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
+#include "qtservices/SettingsStore.h"
+#include "qtservices/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "printlist/ListEditing.h"
 
-#include "app/CursorFile.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
+#include "qtservices/CursorFile.h"
 
 #include <QCursor>
 #include <QFileInfo>

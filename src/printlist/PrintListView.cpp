@@ -1,7 +1,7 @@
 #include "printlist/PrintListView.h"
 
-#include "app/Twips.h"
 #include "printlist/PrintListModel.h"
+#include "qtservices/Twips.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -1,9 +1,9 @@
 #include "samples/SampleFiles.h"
 
-#include "app/FileExists.h"
-#include "app/SettingsStore.h"
+#include "common/FileExists.h"
 #include "platform/Platform.h"
 #include "printlist/PrintListModel.h"
+#include "qtservices/SettingsStore.h"
 #include "samples/SampleSnapshot.h"
 
 #include <QDir>

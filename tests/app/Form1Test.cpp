@@ -1,5 +1,5 @@
-#include "app/ErrorReport.h"
 #include "app/ProgressBar.h"
+#include "common/ErrorReport.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
 #include "support/Form1TestBed.h"

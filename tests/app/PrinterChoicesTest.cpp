@@ -1,6 +1,6 @@
 // The printer and pause lists of the main window: filled at start-up, remembered by index,
 // stored at every change.
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "support/Form1TestBed.h"
 
 #include <QComboBox>

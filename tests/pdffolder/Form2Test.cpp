@@ -1,7 +1,7 @@
 #include "pdffolder/Form2.h"
-#include "pdffolder/DesktopFolder.h"
+#include "qtservices/DesktopFolder.h"
 
-#include "app/SettingsStore.h"
+#include "qtservices/SettingsStore.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>

@@ -3,8 +3,6 @@
 // the test and the pauses are not waited out.
 #include "app/Form1.h"
 #include "app/ProgressBar.h"
-#include "app/QtPrinterSource.h"
-#include "app/SettingsStore.h"
 #include "batch/BatchCommand.h"
 #include "pdffolder/Form2.h"
 #include "platform/AutomationServer.h"
@@ -16,6 +14,8 @@
 #include "printlist/PrintListModel.h"
 #include "projectserver/PdfText.h"
 #include "projectserver/ScheduleReader.h"
+#include "qtservices/QtPrinterSource.h"
+#include "qtservices/SettingsStore.h"
 #include "support/CallLog.h"
 #include "support/Form1TestBed.h"
 #include "support/RecordingWaiter.h"

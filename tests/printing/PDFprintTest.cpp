@@ -1,6 +1,6 @@
 #include "printing/PDFprint.h"
 
-#include "app/ErrorReportSink.h"
+#include "common/ErrorReportSink.h"
 #include "support/FixedClock.h"
 #include "support/MemoryKeyValueStore.h"
 #include "support/RecordingFileSystem.h"

@@ -1,7 +1,7 @@
 #include "printing/PrintRun.h"
 
-#include "app/ErrorReport.h"
-#include "app/PrinterSource.h"
+#include "common/ErrorReport.h"
+#include "common/PrinterSource.h"
 #include "printing/RecordingPrintHost.h"
 #include "support/FixedClock.h"
 #include "support/MemoryKeyValueStore.h"

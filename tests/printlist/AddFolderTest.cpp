@@ -1,6 +1,6 @@
 #include "printlist/AddFolder.h"
-#include "app/ErrorReport.h"
-#include "app/ErrorReportSink.h"
+#include "common/ErrorReport.h"
+#include "common/ErrorReportSink.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "support/AsOtherUser.h"
 #include "support/TempTree.h"

@@ -1,8 +1,8 @@
 // The sample files as the main window records and loads them.
 #include "samples/SampleFiles.h"
-#include "app/SettingsStore.h"
 #include "printlist/PrintListModel.h"
 #include "printlist/PrintListView.h"
+#include "qtservices/SettingsStore.h"
 #include "samples/SampleSnapshot.h"
 #include "support/Form1TestBed.h"
 

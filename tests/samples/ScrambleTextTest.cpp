@@ -1,6 +1,6 @@
 #include "samples/ScrambleText.h"
-#include "app/SettingsStore.h"
 #include "platform/Failure.h"
+#include "qtservices/SettingsStore.h"
 #include "samples/SampleFiles.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PrinterSource.h"
+#include "common/PrinterSource.h"
 #include "platform/Failure.h"
 
 #include <string>

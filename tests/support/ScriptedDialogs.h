@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDialogs.h"
+#include "qtservices/UserDialogs.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/StoredChoice.h"
+#include "common/StoredChoice.h"
 
 #include "platform/Failure.h"
 

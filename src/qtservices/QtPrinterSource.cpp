@@ -1,4 +1,4 @@
-#include "app/QtPrinterSource.h"
+#include "qtservices/QtPrinterSource.h"
 
 #include "platform/Platform.h"
 

@@ -1,5 +1,5 @@
 // The real printer source on this machine's printer system (CUPS here; possibly no queues).
-#include "app/QtPrinterSource.h"
+#include "qtservices/QtPrinterSource.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>

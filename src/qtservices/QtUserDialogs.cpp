@@ -1,4 +1,4 @@
-#include "app/QtUserDialogs.h"
+#include "qtservices/QtUserDialogs.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

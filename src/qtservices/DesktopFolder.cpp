@@ -1,4 +1,4 @@
-#include "pdffolder/DesktopFolder.h"
+#include "qtservices/DesktopFolder.h"
 
 #include "platform/Failure.h"
 #include "platform/Platform.h"

@@ -1,8 +1,8 @@
-#include "printing/Form1PrintHost.h"
+#include "app/Form1PrintHost.h"
 
-#include "app/ErrorReport.h"
 #include "app/Form1.h"
 #include "app/ProgressBar.h"
+#include "common/ErrorReport.h"
 #include "pdffolder/Form2.h"
 #include "printlist/PrintListModel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserDialogs.h"
+#include "qtservices/UserDialogs.h"
 
 // The platform's own dialogs, through Qt.
 class QtUserDialogs : public UserDialogs {

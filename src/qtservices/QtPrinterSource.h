@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PrinterSource.h"
+#include "common/PrinterSource.h"
 
 // The platform's printers as Qt knows them (the CUPS queues on Linux, the spooler's printers on
 // Windows), followed by the built-in PDF printer where the program brings its own.

@@ -1,4 +1,4 @@
-#include "app/CursorFile.h"
+#include "qtservices/CursorFile.h"
 #include "platform/Failure.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "qtservices/SettingsStore.h"
 
 #include "platform/Failure.h"
 

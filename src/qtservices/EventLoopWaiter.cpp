@@ -1,4 +1,4 @@
-#include "printing/EventLoopWaiter.h"
+#include "qtservices/EventLoopWaiter.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "app/WindowPointer.h"
+#include "qtservices/WindowPointer.h"
 
-#include "app/CursorFile.h"
-#include "app/FileExists.h"
+#include "common/FileExists.h"
+#include "qtservices/CursorFile.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ErrorReportSink.h"
+#include "common/ErrorReportSink.h"
 
 #include <functional>
 #include <string>
