@@ -4,6 +4,7 @@
 // ratio, and the longest time the event loop went without processing events during the scans.
 // Goals: ratio at most 1.5; longest stall under 50 ms.
 #include "app/Form1.h"
+#include "app/SystemServices.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformServices.h"
 #include "printlist/PrintListModel.h"
@@ -126,11 +127,13 @@ int main(int argc, char* argv[]) {
     BenchDialogs dialogs;
     dialogs.folder = root;
     const std::unique_ptr<FileSystem> fileSystem = platform::createFileSystem();
-    Form1Services services;
+    // The folder scan reaches only the settings, the dialogs and the file system; the rest are
+    // the program's real parts, untouched.
+    const SystemServices system;
+    Form1Services services = system.services();
     services.settings = &settings;
     services.dialogs = &dialogs;
     services.fileSystem = fileSystem.get();
-    services.programFolder = QCoreApplication::applicationDirPath();
     services.exitProgram = [](int) {};
     Form1 form(services);
     form.ListView1()->AddColumn(QStringLiteral("Project File(s)"), 6500);

@@ -32,23 +32,24 @@ SystemServices::SystemServices()
 SystemServices::~SystemServices() = default;
 
 Form1Services SystemServices::services() const {
-    Form1Services services;
-    services.settings = m_settings.get();
-    services.dialogs = m_dialogs.get();
-    services.launcher = m_launcher.get();
-    services.random = m_random.get();
-    services.shellNotice = m_shellNotice.get();
-    services.waiter = m_waiter.get();
-    services.clock = m_clock.get();
-    services.printers = m_printers.get();
-    services.automation = m_automation.get();
-    services.pdfPrinterStore = m_pdfPrinterStore.get();
-    services.fileSystem = m_fileSystem.get();
-    services.programFolder = QCoreApplication::applicationDirPath();
-    // Every setting is already on disk; nothing is left to save, so nothing is waited for.
-    services.exitProgram = [](int code) {
-        std::fflush(nullptr);
-        std::_Exit(code);
+    return Form1Services{
+        .settings = m_settings.get(),
+        .dialogs = m_dialogs.get(),
+        .launcher = m_launcher.get(),
+        .random = m_random.get(),
+        .programFolder = QCoreApplication::applicationDirPath(),
+        // Every setting is already on disk; nothing is left to save, so nothing is waited for.
+        .exitProgram =
+            [](int code) {
+                std::fflush(nullptr);
+                std::_Exit(code);
+            },
+        .fileSystem = m_fileSystem.get(),
+        .printers = m_printers.get(),
+        .automation = m_automation.get(),
+        .pdfPrinterStore = m_pdfPrinterStore.get(),
+        .shellNotice = m_shellNotice.get(),
+        .waiter = m_waiter.get(),
+        .clock = m_clock.get(),
     };
-    return services;
 }

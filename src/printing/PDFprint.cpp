@@ -1,10 +1,10 @@
 #include "printing/PDFprint.h"
 
 #include "common/ErrorReport.h"
+#include "common/Waiter.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ShellNotice.h"
-#include "printing/Waiter.h"
 #include "printlist/PathRoutines.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "common/ErrorReport.h"
 #include "common/PrinterSource.h"
+#include "common/Waiter.h"
 #include "platform/AutomationServer.h"
 #include "platform/ShellNotice.h"
 #include "printing/FileNameRoutines.h"
 #include "printing/PrintRunHost.h"
-#include "printing/Waiter.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Waiter.h"
+#include "common/Waiter.h"
 
 // Waits in the Qt event loop until a deadline on the monotonic clock: events are handled as they
 // come, the processor stays idle between them, and midnight or a change of the wall clock does

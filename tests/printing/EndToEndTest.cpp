@@ -92,20 +92,21 @@ TEST(EndToEndTest, StartPrintingTurnsEverySampleIntoItsPdf) {
     RecordingLauncher launcher;
     FixedRandom random;
     SettingsStore settings(folder.filePath("settings.ini"));
-    Form1Services services;
-    services.settings = &settings;
-    services.dialogs = &dialogs;
-    services.launcher = &launcher;
-    services.random = &random;
-    services.printers = &real.printers;
-    services.automation = real.automation.get();
-    services.pdfPrinterStore = real.store.get();
-    services.fileSystem = real.files.get();
-    services.shellNotice = real.shell.get();
-    services.waiter = &real.waiter;
-    services.clock = &real.clock;
-    services.programFolder = ProgramFolder;
-    services.exitProgram = [](int) { FAIL() << "the program ended"; };
+    const Form1Services services{
+        .settings = &settings,
+        .dialogs = &dialogs,
+        .launcher = &launcher,
+        .random = &random,
+        .programFolder = ProgramFolder,
+        .exitProgram = [](int) { FAIL() << "the program ended"; },
+        .fileSystem = real.files.get(),
+        .printers = &real.printers,
+        .automation = real.automation.get(),
+        .pdfPrinterStore = real.store.get(),
+        .shellNotice = real.shell.get(),
+        .waiter = &real.waiter,
+        .clock = &real.clock,
+    };
 
     Form1 form(services);
     ASSERT_TRUE(form.Form_Load());

@@ -6,22 +6,25 @@
 #include <QFile>
 #include <QFileInfo>
 
-Form1TestBed::Form1TestBed() {
-    settings = std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.ini")));
-    services.settings = settings.get();
-    services.dialogs = &dialogs;
-    services.launcher = &launcher;
-    services.random = &random;
-    services.printers = &printers;
-    fileSystem = platform::createFileSystem();
-    services.fileSystem = fileSystem.get();
-    services.programFolder = m_folder.filePath(QStringLiteral("program"));
-    services.exitProgram = [this](int code) { exitCode = code; };
-    services.automation = &automation;
-    services.pdfPrinterStore = &pdfPrinterStore;
-    services.shellNotice = &shellNotice;
-    services.waiter = &waiter;
-    services.clock = &clock;
+Form1TestBed::Form1TestBed()
+    : settings(std::make_unique<SettingsStore>(m_folder.filePath(QStringLiteral("settings.ini")))),
+      fileSystem(platform::createFileSystem()), services{
+                                                    .settings = settings.get(),
+                                                    .dialogs = &dialogs,
+                                                    .launcher = &launcher,
+                                                    .random = &random,
+                                                    .programFolder = m_folder.filePath(
+                                                        QStringLiteral("program")),
+                                                    .exitProgram =
+                                                        [this](int code) { exitCode = code; },
+                                                    .fileSystem = fileSystem.get(),
+                                                    .printers = &printers,
+                                                    .automation = &automation,
+                                                    .pdfPrinterStore = &pdfPrinterStore,
+                                                    .shellNotice = &shellNotice,
+                                                    .waiter = &waiter,
+                                                    .clock = &clock,
+                                                } {
     printers.names = {PdfPrinterName};
     QDir().mkpath(services.programFolder);
 }

@@ -37,6 +37,8 @@ public:
 // launcher that only records, a fixed random source, printers set by the test, the run's parts
 // recorded, and an exit that is only recorded.
 class Form1TestBed {
+    QTemporaryDir m_folder;
+
 public:
     Form1TestBed();
 
@@ -67,6 +69,5 @@ public:
     Form1Services services;
 
 private:
-    QTemporaryDir m_folder;
     std::unique_ptr<Form1> m_form;
 };

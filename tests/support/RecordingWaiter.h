@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Waiter.h"
+#include "common/Waiter.h"
 #include "support/CallLog.h"
 
 #include <functional>
