@@ -1,12 +1,19 @@
-# Linked by every target of ours: warnings on, and the sanitizers when asked for.
+# Linked by every target of ours: warnings on (errors in the scripts' builds), and the sanitizers
+# when asked for.
+option(TANDOREL_WERROR "Treat warnings as errors" OFF)
 add_library(tandorel_warnings INTERFACE)
 if(MSVC)
     # Sources are UTF-8; the Windows headers keep min and max to themselves.
     target_compile_options(tandorel_warnings INTERFACE /W4 /permissive- /utf-8)
     target_compile_definitions(tandorel_warnings INTERFACE NOMINMAX)
 else()
-    target_compile_options(tandorel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+    target_compile_options(tandorel_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+        -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast)
+    if(TANDOREL_WERROR)
+        target_compile_options(tandorel_warnings INTERFACE -Werror)
+    endif()
 endif()
+# MSVC's /WX is left to the Windows build (see CONTRIBUTING.md).
 if(TANDOREL_SANITIZE)
     target_compile_options(tandorel_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(tandorel_warnings INTERFACE -fsanitize=address,undefined)
