@@ -1,10 +1,13 @@
 // How long the substitute project server takes for a print run's calls on one file, from creating
 // the instance to the end of quit, printing a 500-task schedule to the PDF printer; then 20 such
-// files in a row (the run's own pauses are not part of this: it makes none).
+// files in a row (the run's own pauses are not part of this: it makes none); then the largest
+// file of the corpus and a 5,000-task schedule, the sizes the readers' limits must leave alone.
+//   bench_projectserver [corpus folder]
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +65,31 @@ double printOne(AutomationServer& server, KeyValueStore& store, const std::strin
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// The largest file of the folder; empty when there is none.
+std::filesystem::path largestFile(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path largest;
+    std::uintmax_t size = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error) && entry.file_size(error) > size) {
+            size = entry.file_size(error);
+            largest = entry.path();
+        }
+    return largest;
+}
+
+// Best of a few prints of one file, in seconds.
+double bestOf(int rounds, AutomationServer& server, KeyValueStore& store, const std::string& file,
+              const std::string& pdf) {
+    double best = 1e12;
+    for (int round = 0; round < rounds; ++round)
+        best = std::min(best, printOne(server, store, file, pdf));
+    return best;
+}
+
 } // namespace
 
-int main(int, char* argv[]) {
+int main(int argc, char* argv[]) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("tandorel-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -85,6 +110,24 @@ int main(int, char* argv[]) {
         total += printOne(*server, *store, file.string(),
                           (folder / ("run-" + std::to_string(i) + ".pdf")).string());
     std::printf("20 files, 500 tasks each: %.3f s in all, %.3f s a file\n", total, total / 20);
+
+    const std::string corpus = argc > 1 ? argv[1] : TANDOREL_CORPUS_DIR;
+    if (const auto largest = largestFile(corpus); !largest.empty()) {
+        const double seconds =
+            bestOf(3, *server, *store, largest.string(), (folder / "largest.pdf").string());
+        std::printf(
+            "largest corpus file, %s (%ju bytes): %.3f s (PDF %ju bytes)\n",
+            largest.filename().c_str(),
+            static_cast<std::uintmax_t>(std::filesystem::file_size(largest)), seconds,
+            static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "largest.pdf")));
+    } else {
+        std::printf("largest corpus file: no corpus at \"%s\"\n", corpus.c_str());
+    }
+    const auto big = folder / "plan-5000.xml";
+    writeSchedule(big, 5000);
+    const double seconds = bestOf(3, *server, *store, big.string(), (folder / "big.pdf").string());
+    std::printf("one file, 5,000 tasks: %.3f s (PDF %ju bytes)\n", seconds,
+                static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "big.pdf")));
     std::filesystem::remove_all(folder);
     return 0;
 }

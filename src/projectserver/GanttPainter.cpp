@@ -1,6 +1,7 @@
 #include "projectserver/GanttPainter.h"
 
 #include "projectserver/DurationText.h"
+#include "projectserver/ReadLimits.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -50,7 +51,10 @@ std::string GanttPainter::dateText(ScheduleTime time) {
 std::vector<std::string> GanttPainter::rowTexts(const ScheduleTask& task) const {
     if (task.blank)
         return {"", "", "", "", ""};
-    return {std::to_string(task.id), task.name, DurationText::format(task.duration, m_schedule),
+    // The cell shows a few dozen characters; eliding a longer name costs time for nothing.
+    std::string name = task.name;
+    ReadLimits::capText(name);
+    return {std::to_string(task.id), name, DurationText::format(task.duration, m_schedule),
             task.start ? dateText(*task.start) : "NA", task.finish ? dateText(*task.finish) : "NA"};
 }
 
@@ -69,8 +73,10 @@ void GanttPainter::paintHeader(QPainter& painter, const GanttLayout::Page& page)
     const double width = m_layout.contentWidth();
     painter.setPen(Qt::black);
     painter.setFont(font(12, true));
+    std::string title = m_schedule.title;
+    ReadLimits::capText(title);
     painter.drawText(QRectF(o.margin, o.margin, width, m_layout.headerHeight - 8),
-                     Qt::AlignHCenter | Qt::AlignVCenter, q(m_schedule.title));
+                     Qt::AlignHCenter | Qt::AlignVCenter, q(title));
     painter.setFont(font(8));
     const double footerTop = o.pageHeight - o.margin - m_layout.footerHeight;
     painter.drawLine(QPointF(o.margin, footerTop), QPointF(o.margin + width, footerTop));

@@ -4,6 +4,7 @@
 #include "projectserver/GanttLayout.h"
 #include "projectserver/GanttPainter.h"
 #include "projectserver/PdfPrinterOutput.h"
+#include "projectserver/ReadLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,8 +24,10 @@ std::string fileNameOf(const std::string& documentPath) {
     return std::filesystem::path(documentPath).filename().string();
 }
 
-// The pages the settings ask for; fails on a range that holds none.
-std::pair<int, int> pageRange(const GanttLayout& layout, const PrintSettings& settings) {
+// The pages the settings ask for; fails on a range that holds none, and on more pages than one
+// print may have, counting the copies that are painted here.
+std::pair<int, int> pageRange(const GanttLayout& layout, const PrintSettings& settings,
+                              int paintedCopies) {
     const int count = static_cast<int>(layout.pages.size());
     const int from = settings.fromPage;
     const int to = std::min(settings.toPage.value_or(count), count);
@@ -34,6 +37,11 @@ std::pair<int, int> pageRange(const GanttLayout& layout, const PrintSettings& se
     if (from > count)
         throw Failure("The page range starts at page " + std::to_string(from) +
                       " but the chart has only " + std::to_string(count) + " pages.");
+    const long long pages = static_cast<long long>(to - from + 1) * paintedCopies;
+    if (pages > ReadLimits::pages)
+        throw Failure("The Gantt chart would print " + std::to_string(pages) +
+                      " pages, more than the " + std::to_string(ReadLimits::pages) +
+                      " one print may have; print a page range.");
     return {from, to};
 }
 
@@ -77,7 +85,9 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
         printer.setResolution(150);
     const GanttLayout layout =
         GanttLayout::compute(schedule, layoutOptions(settings, printer.pageLayout()));
-    const auto range = pageRange(layout, settings);
+    // The queue makes the copies when it supports them; otherwise we paint them.
+    const int copies = printer.copyCount() == settings.copies ? 1 : settings.copies;
+    const auto range = pageRange(layout, settings, copies);
     const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
                              {settings.draft, settings.color});
     QPainter painter;
@@ -85,8 +95,6 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
         throw Failure("The printer \"" + printerName + "\" cannot start a job.");
     const double scale = printer.resolution() / 72.0;
     painter.scale(scale, scale);
-    // The queue makes the copies when it supports them; otherwise we paint them.
-    const int copies = printer.copyCount() == settings.copies ? 1 : settings.copies;
     paint(painter, printer, gantt, layout, range, copies);
     if (!painter.end())
         throw Failure("The job to the printer \"" + printerName + "\" failed.");
@@ -118,7 +126,7 @@ int GanttPrinter::printPdf(const Schedule& schedule, const std::string& document
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
         const GanttLayout layout =
             GanttLayout::compute(schedule, layoutOptions(settings, writer.pageLayout()));
-        const auto range = pageRange(layout, settings);
+        const auto range = pageRange(layout, settings, settings.copies);
         const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
                                  {settings.draft, settings.color});
         QPainter painter;

@@ -2,6 +2,7 @@
 
 #include "projectserver/DurationText.h"
 #include "projectserver/ProjectFileBytes.h"
+#include "projectserver/ReadLimits.h"
 #include "projectserver/ScheduleReadError.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t maximumTasks = 1'000'000;
 constexpr std::size_t maximumFields = 4096;
 
 struct Malformed {
@@ -135,16 +135,21 @@ struct PendingLink {
 
 class Parser {
 public:
-    Schedule parse(std::string_view raw, const std::string& fileName) {
-        const std::string data = ansiToUtf8(raw);
+    Schedule parse(std::string_view data, const std::string& fileName) {
         std::size_t lineStart = 0;
         while (lineStart < data.size()) {
             std::size_t lineEnd = data.find('\n', lineStart);
             if (lineEnd == std::string::npos)
                 lineEnd = data.size();
-            std::string line = data.substr(lineStart, lineEnd - lineStart);
-            lineStart = lineEnd + 1;
             ++m_lineNumber;
+            // A record's fields are short; one line longer than any value may be is refused
+            // before it is copied.
+            if (lineEnd - lineStart > ReadLimits::fieldLength)
+                throw Malformed{"line " + std::to_string(m_lineNumber) + " is longer than " +
+                                std::to_string(ReadLimits::fieldLength) +
+                                " characters, more than any MPX record"};
+            std::string line = ansiToUtf8(data.substr(lineStart, lineEnd - lineStart));
+            lineStart = lineEnd + 1;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             if (m_lineNumber == 1) {
@@ -318,6 +323,7 @@ private:
                 m_pm = lower(field(7));
         } else if (type == "30") {
             m_schedule.title = field(1);
+            ReadLimits::capText(m_schedule.title);
             m_schedule.projectStart = date(field(5), false);
         } else if (type == "60") {
             if (m_codes.empty()) {
@@ -339,7 +345,7 @@ private:
     void task(const std::vector<std::string>& f) {
         if (m_codes.empty())
             fail("a task comes before the task field definition");
-        if (m_schedule.tasks.size() >= maximumTasks)
+        if (m_schedule.tasks.size() >= ReadLimits::tasks)
             throw Malformed{"it holds more tasks than can be printed"};
         ScheduleTask t;
         bool haveUniqueId = false;
@@ -350,6 +356,7 @@ private:
             switch (m_codes[i - 1]) {
             case Name:
                 t.name = v;
+                ReadLimits::capText(t.name);
                 break;
             case OutlineLevel:
                 if (!trim(v).empty())
@@ -427,7 +434,7 @@ private:
             pos = end + 1;
             if (item.empty())
                 continue;
-            if (m_links.size() >= 10 * maximumTasks)
+            if (m_links.size() >= 10 * ReadLimits::tasks)
                 throw Malformed{"it holds more task links than can be printed"};
             std::size_t i = 0;
             while (i < item.size() && std::isdigit(static_cast<unsigned char>(item[i])))

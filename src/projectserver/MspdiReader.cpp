@@ -2,24 +2,59 @@
 
 #include "projectserver/DurationText.h"
 #include "projectserver/ProjectFileBytes.h"
+#include "projectserver/ReadLimits.h"
 #include "projectserver/ScheduleReadError.h"
 
 #include <QByteArray>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
 
 namespace {
 
-constexpr std::size_t maximumTasks = 1'000'000;
 constexpr std::size_t maximumLinksPerTask = 10'000;
+const char* const documentType =
+    "it declares a document type (<!DOCTYPE>), which Project never writes into its XML files";
 
 // Thrown inside the parser; turned into a ScheduleReadError with the file's name.
 struct Malformed {
     std::string reason;
 };
+
+std::size_t lineAt(std::string_view data, std::size_t offset) {
+    return 1 + static_cast<std::size_t>(
+                   std::count(data.begin(), data.begin() + static_cast<long>(offset), '\n'));
+}
+
+// Before the XML parser sees the document: fails on a document type declaration and on any one
+// piece of the document (the text between two tags, a tag, a comment, a CDATA section, a
+// processing instruction) longer than a value may be, since the parser holds each piece whole.
+void checkPieces(std::string_view data) {
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const std::string_view rest = data.substr(at);
+        std::size_t end = std::string_view::npos;
+        if (rest.starts_with("<!DOCTYPE"))
+            throw Malformed{documentType};
+        if (rest.starts_with("<!--"))
+            end = data.find("-->", at + 4);
+        else if (rest.starts_with("<![CDATA["))
+            end = data.find("]]>", at + 9);
+        else if (rest.starts_with("<?"))
+            end = data.find("?>", at + 2);
+        else
+            end = data.find('<', at + 1);
+        end = end == std::string_view::npos ? data.size() : end;
+        if (end - at > ReadLimits::fieldLength)
+            throw Malformed{"the value or tag at line " + std::to_string(lineAt(data, at)) +
+                            " is longer than " + std::to_string(ReadLimits::fieldLength) +
+                            " bytes, more than any project file holds"};
+        at = end;
+    }
+}
 
 class Parser {
 public:
@@ -27,14 +62,14 @@ public:
         : m_xml(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()))) {}
 
     Schedule parse(const std::string& fileName) {
-        if (!m_xml.readNextStartElement())
+        if (!firstElement())
             fail("it is not an XML document");
         if (m_xml.name() != u"Project")
             throw Malformed{"it is not a Microsoft Project XML file (its root element is <" +
                             m_xml.name().toString().toStdString() + ">)"};
         Schedule schedule;
         std::string name;
-        while (m_xml.readNextStartElement()) {
+        while (nextChild()) {
             const auto element = m_xml.name();
             if (element == u"Title")
                 schedule.title = text();
@@ -51,7 +86,7 @@ public:
             else if (element == u"Tasks")
                 readTasks(schedule);
             else
-                m_xml.skipCurrentElement();
+                skip();
         }
         check();
         if (schedule.title.empty()) {
@@ -75,10 +110,69 @@ private:
             fail("");
     }
 
+    // The root element, after what comes before it; fails on a document type declaration.
+    bool firstElement() {
+        while (!m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::DTD)
+                throw Malformed{documentType};
+            if (token == QXmlStreamReader::StartElement) {
+                m_depth = 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Enters the current element's next child element; false at the current element's end.
+    // Every element entered counts towards the nesting limit.
+    bool nextChild() {
+        while (!m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                enter();
+                return true;
+            }
+            if (token == QXmlStreamReader::EndElement) {
+                --m_depth;
+                return false;
+            }
+        }
+        return false;
+    }
+
+    void enter() {
+        if (++m_depth > ReadLimits::elementNesting)
+            throw Malformed{"its elements nest more than " +
+                            std::to_string(ReadLimits::elementNesting) + " levels deep at line " +
+                            std::to_string(m_xml.lineNumber())};
+    }
+
+    // Reads to the end of the current element; its own text (not its children's), cut to
+    // ReadLimits::textLength, goes to text when given.
+    void readToEnd(std::string* text) {
+        const std::size_t level = m_depth;
+        while (m_depth >= level && !m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::StartElement)
+                enter();
+            else if (token == QXmlStreamReader::EndElement)
+                --m_depth;
+            else if (text && m_depth == level && text->size() <= ReadLimits::textLength &&
+                     (token == QXmlStreamReader::Characters ||
+                      token == QXmlStreamReader::EntityReference))
+                text->append(m_xml.text().toUtf8().toStdString());
+        }
+    }
+
+    void skip() { readToEnd(nullptr); }
+
     std::string text() {
-        const QString value = m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+        std::string value;
+        readToEnd(&value);
         check();
-        return value.toStdString();
+        ReadLimits::capText(value);
+        return value;
     }
 
     [[noreturn]] void badValue(const char* field, const std::string& value) {
@@ -146,12 +240,12 @@ private:
     }
 
     void readTasks(Schedule& schedule) {
-        while (m_xml.readNextStartElement()) {
+        while (nextChild()) {
             if (m_xml.name() != u"Task") {
-                m_xml.skipCurrentElement();
+                skip();
                 continue;
             }
-            if (schedule.tasks.size() >= maximumTasks)
+            if (schedule.tasks.size() >= ReadLimits::tasks)
                 throw Malformed{"it holds more tasks than can be printed"};
             schedule.tasks.push_back(readTask());
         }
@@ -162,7 +256,7 @@ private:
         ScheduleTask task;
         std::optional<int> durationFormat;
         bool estimated = false;
-        while (m_xml.readNextStartElement()) {
+        while (nextChild()) {
             const auto e = m_xml.name();
             if (e == u"UID")
                 task.uniqueId = number("UID", 0, std::numeric_limits<int>::max());
@@ -197,7 +291,7 @@ private:
                     throw Malformed{"a task has more predecessors than can be printed"};
                 task.predecessors.push_back(readLink());
             } else
-                m_xml.skipCurrentElement();
+                skip();
         }
         check();
         task.duration.estimated = estimated;
@@ -208,7 +302,7 @@ private:
 
     ScheduleLink readLink() {
         ScheduleLink link;
-        while (m_xml.readNextStartElement()) {
+        while (nextChild()) {
             const auto e = m_xml.name();
             if (e == u"PredecessorUID")
                 link.predecessorUniqueId =
@@ -220,13 +314,15 @@ private:
             else if (e == u"LagFormat")
                 link.lagUnit = DurationText::unitOfFormat(number("LagFormat", 0, 1000));
             else
-                m_xml.skipCurrentElement();
+                skip();
         }
         check();
         return link;
     }
 
     QXmlStreamReader m_xml;
+    // Elements open around the reader's position.
+    std::size_t m_depth = 0;
 };
 
 } // namespace
@@ -237,6 +333,7 @@ Schedule MspdiReader::Read(const std::string& path) {
 
 Schedule MspdiReader::Parse(std::string_view data, const std::string& fileName) {
     try {
+        checkPieces(data);
         return Parser(data).parse(fileName);
     } catch (const Malformed& malformed) {
         throw ScheduleReadError(fileName, malformed.reason);

@@ -1,8 +1,14 @@
 // Page breaking and timescale tiling, checked on the layout rather than on painted pixels.
 #include "projectserver/GanttLayout.h"
 #include "platform/Failure.h"
+#include "projectserver/GanttPrinter.h"
+#include "projectserver/ReadLimits.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <map>
 
@@ -136,3 +142,55 @@ TEST(GanttLayout, TimescaleUnitFollowsTheSpan) {
     EXPECT_EQ(GanttLayout::compute(scheduleOf(5, 1000), options).minorUnit,
               GanttLayout::TimeUnit::Month);
 }
+
+namespace {
+
+// How many pages a print asks for against the limit of one print; 0 when it may print.
+struct PageCount {
+    const char* name;
+    int tasks;
+    std::optional<int> toPage;
+    int copies;
+    bool refused;
+};
+
+void PrintTo(const PageCount& count, std::ostream* os) {
+    *os << count.name;
+}
+
+class PageLimit : public testing::TestWithParam<PageCount> {};
+
+} // namespace
+
+// 100,000 tasks made 46,436 pages of one PDF; a print of more than 2,000 pages (copies painted
+// included) fails naming the count and writes nothing, while a page range of it prints.
+TEST_P(PageLimit, RefusesPrintsOfMoreThanTheLimitNamingTheCount) {
+    const PageCount& count = GetParam();
+    const Schedule schedule = scheduleOf(count.tasks, 30);
+    const GanttLayout layout = GanttLayout::compute(schedule, {});
+    PrintSettings settings;
+    settings.toPage = count.toPage;
+    settings.copies = count.copies;
+    const long long pages =
+        static_cast<long long>(count.toPage.value_or(static_cast<int>(layout.pages.size()))) *
+        count.copies;
+    QTemporaryDir folder;
+    const std::string pdf = folder.filePath("plan.pdf").toStdString();
+    try {
+        const int printed = GanttPrinter::printPdf(schedule, "Plan", pdf, settings);
+        EXPECT_FALSE(count.refused) << printed;
+        EXPECT_EQ(printed * count.copies, pages);
+    } catch (const Failure& failure) {
+        EXPECT_TRUE(count.refused) << failure.what();
+        EXPECT_EQ(std::string(failure.what()),
+                  "The Gantt chart would print " + std::to_string(pages) +
+                      " pages, more than the 2000 one print may have; print a page range.");
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prints, PageLimit,
+                         testing::Values(PageCount{"HundredThousandTasks", 100'000, {}, 1, true},
+                                         PageCount{"RangeOfThem", 100'000, 3, 1, false},
+                                         PageCount{"CopiesPastTheLimit", 300, 5, 401, true}),
+                         [](const testing::TestParamInfo<PageCount>& p) { return p.param.name; });

@@ -1,6 +1,7 @@
 #include "projectserver/mpp/CompoundFile.h"
 
 #include "platform/Failure.h"
+#include "projectserver/ReadLimits.h"
 #include "projectserver/mpp/LittleEndian.h"
 
 #include <algorithm>
@@ -240,42 +241,72 @@ void CompoundFile::readDirectory() {
 
 void CompoundFile::walkTree() {
     // Each storage's children form a tree through the left and right links; walked with an
-    // explicit stack so that a deep or looping tree neither overflows nor spins.
+    // explicit stack so that a deep or looping tree neither overflows nor spins. A pending entry
+    // names its storage by index, so the walk costs the same for every depth; the storages may
+    // nest only as deep as any project file could.
+    struct Pending {
+        std::uint32_t index;
+        std::uint32_t storage; // the entry whose children these are
+        std::size_t depth;     // storages above the entry
+    };
     std::vector<bool> seen(m_entries.size(), false);
     seen[0] = true;
-    std::vector<std::pair<std::uint32_t, std::string>> pending;
-    pending.emplace_back(m_entries[0].child, "");
+    m_parents.assign(m_entries.size(), 0);
+    std::vector<Pending> pending;
+    pending.push_back({m_entries[0].child, 0, 0});
     while (!pending.empty()) {
-        auto [index, parent] = std::move(pending.back());
+        const Pending next = pending.back();
         pending.pop_back();
-        if (index == NoStream)
+        if (next.index == NoStream)
             continue;
-        if (index >= m_entries.size())
+        if (next.index >= m_entries.size())
             damaged("a directory link points past the last entry");
-        if (seen[index])
+        if (seen[next.index])
             damaged("its directory tree loops");
-        seen[index] = true;
-        const Entry& entry = m_entries[index];
-        pending.emplace_back(entry.left, parent);
-        pending.emplace_back(entry.right, parent);
-        if (entry.type == TypeStorage)
-            pending.emplace_back(entry.child, parent + entry.name + "/");
-        else if (entry.type == TypeStream)
-            m_streams.emplace(parent + entry.name, index);
-        else if (entry.type != 0)
+        seen[next.index] = true;
+        m_parents[next.index] = next.storage;
+        const Entry& entry = m_entries[next.index];
+        pending.push_back({entry.left, next.storage, next.depth});
+        pending.push_back({entry.right, next.storage, next.depth});
+        if (entry.type == TypeStorage) {
+            if (next.depth >= ReadLimits::storageNesting)
+                damaged("its storages nest more than " +
+                        std::to_string(ReadLimits::storageNesting) + " levels deep");
+            m_storages.emplace(std::make_pair(next.storage, entry.name), next.index);
+            pending.push_back({entry.child, next.index, next.depth + 1});
+        } else if (entry.type == TypeStream) {
+            m_streams.emplace(std::make_pair(next.storage, entry.name), next.index);
+        } else if (entry.type != 0) {
             damaged("a directory entry has the unknown type " + std::to_string(entry.type));
+        }
     }
 }
 
+std::optional<std::uint32_t> CompoundFile::find(const std::string& path) const {
+    std::uint32_t storage = 0;
+    std::size_t at = 0;
+    for (std::size_t slash = path.find('/'); slash != std::string::npos;
+         at = slash + 1, slash = path.find('/', at)) {
+        const auto found = m_storages.find(std::make_pair(storage, path.substr(at, slash - at)));
+        if (found == m_storages.end())
+            return std::nullopt;
+        storage = found->second;
+    }
+    const auto found = m_streams.find(std::make_pair(storage, path.substr(at)));
+    if (found == m_streams.end())
+        return std::nullopt;
+    return found->second;
+}
+
 bool CompoundFile::hasStream(const std::string& path) const {
-    return m_streams.contains(path);
+    return find(path).has_value();
 }
 
 std::vector<std::uint8_t> CompoundFile::stream(const std::string& path) const {
-    const auto found = m_streams.find(path);
-    if (found == m_streams.end())
+    const auto found = find(path);
+    if (!found)
         throw Failure("the stream \"" + path + "\" is missing");
-    const Entry& entry = m_entries[found->second];
+    const Entry& entry = m_entries[*found];
     if (entry.size == 0)
         return {};
     if (entry.size < m_miniCutoff)
@@ -286,7 +317,12 @@ std::vector<std::uint8_t> CompoundFile::stream(const std::string& path) const {
 std::vector<std::string> CompoundFile::streamPaths() const {
     std::vector<std::string> paths;
     paths.reserve(m_streams.size());
-    for (const auto& [path, index] : m_streams)
-        paths.push_back(path);
+    for (const auto& [key, index] : m_streams) {
+        std::string path = key.second;
+        for (std::uint32_t storage = key.first; storage != 0; storage = m_parents[storage])
+            path.insert(0, m_entries[storage].name + "/");
+        paths.push_back(std::move(path));
+    }
+    std::sort(paths.begin(), paths.end());
     return paths;
 }

@@ -2,14 +2,17 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A read-only compound file (the OLE structured-storage container that Project's .mpp files are
 // kept in). Every sector chain, FAT index and directory link is checked while reading: a cycle,
 // a sector outside the file, a stream longer than its chain or a directory loop fails with a
 // Failure whose description says what is wrong. Nothing the file says can make it allocate more
-// than the file's own size or loop without end.
+// than the file's own size or loop without end; storages nested deeper than a project file's
+// are refused.
 class CompoundFile {
 public:
     // Parses the container held in bytes. Throws Failure when it is not a compound file or is
@@ -42,6 +45,8 @@ private:
     void readFat();
     void readDirectory();
     void walkTree();
+    // The entry of the stream at path.
+    std::optional<std::uint32_t> find(const std::string& path) const;
     std::vector<std::uint32_t> chain(std::uint32_t start, const std::vector<std::uint32_t>& table,
                                      std::uint64_t limit, const std::string& what) const;
     std::vector<std::uint8_t> readChain(std::uint32_t start, std::uint64_t size,
@@ -66,5 +71,9 @@ private:
     std::vector<std::uint32_t> m_miniFat;
     std::vector<std::uint8_t> m_miniStream;
     std::vector<Entry> m_entries;
-    std::map<std::string, std::uint32_t> m_streams;
+    // Storages and streams by the entry of their storage (0 for the root) and their name.
+    std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> m_storages;
+    std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> m_streams;
+    // Each entry's storage.
+    std::vector<std::uint32_t> m_parents;
 };

@@ -1,6 +1,9 @@
 #include "projectserver/mpp/MppProps.h"
 
+#include "projectserver/ReadLimits.h"
 #include "projectserver/mpp/LittleEndian.h"
+
+#include <algorithm>
 
 namespace {
 constexpr std::size_t HeaderSize = 16;
@@ -60,5 +63,11 @@ std::optional<std::uint32_t> MppProps::u32(std::uint32_t key) const {
 
 std::string MppProps::text(std::uint32_t key) const {
     const Item* found = item(key);
-    return found ? LittleEndian::utf16(m_stream, found->offset, found->size) : std::string();
+    if (!found)
+        return {};
+    // Two bytes make at least one byte of UTF-8: no more are decoded than are kept.
+    std::string text = LittleEndian::utf16(
+        m_stream, found->offset, std::min<std::size_t>(found->size, 2 * ReadLimits::textLength));
+    ReadLimits::capText(text);
+    return text;
 }

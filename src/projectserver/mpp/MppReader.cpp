@@ -3,6 +3,8 @@
 #include "projectserver/DurationText.h"
 
 #include "platform/Failure.h"
+#include "projectserver/ProjectFileBytes.h"
+#include "projectserver/ReadLimits.h"
 #include "projectserver/ScheduleReadError.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/LittleEndian.h"
@@ -15,12 +17,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -75,8 +76,6 @@ constexpr std::size_t LinkRecordSize = 20;
 constexpr std::size_t RowPositionOffset = 16;
 // Blank rows are kept as short records: unique ID and ID.
 constexpr std::size_t LongestBlankRecord = 16;
-// No project file comes near this; refusing larger files keeps memory bounded.
-constexpr std::uintmax_t MaximumFileSize = std::uintmax_t{512} << 20;
 
 [[noreturn]] void damaged(const std::string& reason) {
     throw Failure("the file is damaged: " + reason);
@@ -164,8 +163,13 @@ std::string fromCodePage(const Bytes& bytes, std::size_t at, std::size_t length,
         0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    if (codePage == 1200)
-        return utf16(bytes, at, length);
+    // Each byte makes at least one byte of UTF-8: no more are decoded than are kept.
+    length = std::min(length, ReadLimits::textLength);
+    if (codePage == 1200) {
+        std::string text = utf16(bytes, at, length);
+        ReadLimits::capText(text);
+        return text;
+    }
     std::string out;
     for (std::size_t i = at; i < at + length && i < bytes.size() && bytes[i] != 0; ++i) {
         const std::uint8_t c = bytes[i];
@@ -176,6 +180,7 @@ std::string fromCodePage(const Bytes& bytes, std::size_t at, std::size_t length,
         else
             appendUtf8(out, c);
     }
+    ReadLimits::capText(out);
     return out;
 }
 
@@ -263,7 +268,10 @@ ScheduleDuration duration(std::optional<std::uint32_t> raw, std::optional<std::u
 }
 
 // Order of the rows of MPP12 and MPP14: the stored IDs can be stale after deletions, so tasks
-// go by their stored position and blank rows back at the place their ID gives.
+// go by their stored position and blank rows back at the place their ID gives. The blank rows
+// go in, by ID, each at the place its ID gives in the rows so far (so one of two with the same
+// place ends before the other); the places are worked out in one pass over the rows, without
+// moving rows for each blank one.
 void orderByPosition(std::vector<Row>& rows) {
     std::vector<Row> tasks;
     std::vector<Row> blanks;
@@ -279,12 +287,42 @@ void orderByPosition(std::vector<Row>& rows) {
     std::stable_sort(blanks.begin(), blanks.end(),
                      [](const Row& a, const Row& b) { return a.storedId < b.storedId; });
     const int base = !tasks.empty() && tasks.front().task.uniqueId == 0 ? 0 : 1;
-    for (Row& blank : blanks) {
-        const long place =
-            std::clamp<long>(long{blank.storedId} - base, 0, static_cast<long>(tasks.size()));
-        tasks.insert(tasks.begin() + place, std::move(blank));
+
+    // Blank row k goes in at place(k) among the rows there are then; the places never fall, so
+    // each later blank row lands at or after it, and in the finished table blank row k holds the
+    // first slot from place(k) on that no later blank row holds. Taken from the last blank row
+    // back, with each taken slot pointing on to the next free one.
+    const std::size_t total = tasks.size() + blanks.size();
+    std::vector<std::size_t> nextFree(total + 1);
+    for (std::size_t i = 0; i <= total; ++i)
+        nextFree[i] = i;
+    const auto freeFrom = [&nextFree](std::size_t slot) {
+        std::size_t root = slot;
+        while (nextFree[root] != root)
+            root = nextFree[root];
+        while (nextFree[slot] != root) // shorten the path for the next search
+            slot = std::exchange(nextFree[slot], root);
+        return root;
+    };
+    std::vector<std::size_t> slotOfBlank(blanks.size());
+    for (std::size_t k = blanks.size(); k-- > 0;) {
+        const std::size_t place = static_cast<std::size_t>(std::clamp<long>(
+            long{blanks[k].storedId} - base, 0, static_cast<long>(tasks.size() + k)));
+        const std::size_t slot = freeFrom(place);
+        slotOfBlank[k] = slot;
+        nextFree[slot] = slot + 1;
     }
-    rows = std::move(tasks);
+    std::vector<Row> ordered(total);
+    std::vector<bool> taken(total, false);
+    for (std::size_t k = 0; k < blanks.size(); ++k) {
+        ordered[slotOfBlank[k]] = std::move(blanks[k]);
+        taken[slotOfBlank[k]] = true;
+    }
+    std::size_t next = 0;
+    for (std::size_t slot = 0; slot < total; ++slot)
+        if (!taken[slot])
+            ordered[slot] = std::move(tasks[next++]);
+    rows = std::move(ordered);
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].task.id = static_cast<int>(i) + base;
 }
@@ -478,19 +516,7 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
 } // namespace
 
 Schedule MppReader::Read(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        throw ScheduleReadError(path, std::filesystem::exists(path, error)
-                                          ? "the file cannot be read"
-                                          : "the file was not found");
-    if (size > MaximumFileSize)
-        throw ScheduleReadError(path, "the file is too large to be a project file");
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        throw ScheduleReadError(path, "the file cannot be read");
-    return parseBytes(std::move(bytes), path);
+    return Parse(ProjectFileBytes::read(path), path);
 }
 
 Schedule MppReader::Parse(std::string_view data, const std::string& fileName) {

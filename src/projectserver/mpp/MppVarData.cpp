@@ -1,7 +1,10 @@
 #include "projectserver/mpp/MppVarData.h"
 
 #include "platform/Failure.h"
+#include "projectserver/ReadLimits.h"
 #include "projectserver/mpp/LittleEndian.h"
+
+#include <algorithm>
 
 namespace {
 constexpr std::size_t HeaderSize = 24;
@@ -50,6 +53,10 @@ std::string MppVarData::text(std::uint32_t uniqueId, std::uint32_t key) const {
     const auto found = m_offsets.find({uniqueId, key});
     if (found == m_offsets.end() || !fits(m_data, found->second, 4))
         return {};
-    const std::uint32_t length = u32(m_data, found->second, "a var-data value");
-    return utf16(m_data, std::size_t{found->second} + 4, length);
+    // Many rows may share one value, however long: each decodes only what is kept of it.
+    const std::size_t length = std::min<std::size_t>(u32(m_data, found->second, "a var-data value"),
+                                                     2 * ReadLimits::textLength);
+    std::string text = utf16(m_data, std::size_t{found->second} + 4, length);
+    ReadLimits::capText(text);
+    return text;
 }

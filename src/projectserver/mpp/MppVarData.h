@@ -17,7 +17,7 @@ public:
                bool wideEntries);
 
     bool has(std::uint32_t uniqueId, std::uint32_t key) const;
-    // A NUL-terminated UTF-16LE value as UTF-8; empty when absent.
+    // A NUL-terminated UTF-16LE value as UTF-8, cut to ReadLimits::textLength; empty when absent.
     std::string text(std::uint32_t uniqueId, std::uint32_t key) const;
 
 private:

@@ -50,6 +50,19 @@ void CompoundFileBuilder::addStream(const std::string& path, std::vector<std::ui
     m_nodes[nodeFor(path, true)].data = std::move(data);
 }
 
+void CompoundFileBuilder::addNestedStorages(std::size_t depth) {
+    std::uint32_t parent = 0;
+    for (std::size_t level = 0; level <= depth; ++level) {
+        const auto index = static_cast<std::uint32_t>(m_nodes.size());
+        const bool last = level == depth;
+        m_nodes.push_back(Node{last ? "Data" : "Level", last ? 2 : 1, {}, {}});
+        m_nodes[parent].children.push_back(index);
+        if (last)
+            m_pathOf[index] = "(nested)";
+        parent = index;
+    }
+}
+
 std::vector<std::uint8_t> CompoundFileBuilder::build() {
     const std::size_t perSector = m_sectorSize / 4;
     // Mini stream first: where each small stream starts in it.

@@ -13,6 +13,10 @@ public:
     explicit CompoundFileBuilder(int majorVersion = 3);
 
     void addStream(const std::string& path, std::vector<std::uint8_t> data);
+    // A chain of storages under the root, each the only child of the one before, the last
+    // holding one small stream: depth storages deep, for directories deeper than any project
+    // file's. Made without paths, whose lengths would grow with the square of the depth.
+    void addNestedStorages(std::size_t depth);
     std::vector<std::uint8_t> build();
 
     std::size_t sectorSize() const { return m_sectorSize; }

@@ -3,7 +3,9 @@
 // reason.
 #include "projectserver/mpp/CompoundFile.h"
 #include "platform/Failure.h"
+#include "projectserver/ReadLimits.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
+#include "support/BoundedChild.h"
 #include "support/Corpus.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,47 @@ TEST(CompoundFile, ReadsBackWhatWasWrittenWithEitherSectorSize) {
         EXPECT_TRUE(file.stream("store/empty").empty());
         EXPECT_FALSE(file.hasStream("store"));
         EXPECT_THROW(file.stream("missing"), Failure);
+    }
+}
+
+std::string nestedPath(std::size_t depth) {
+    std::string path;
+    for (std::size_t level = 0; level < depth; ++level)
+        path += "Level/";
+    return path + "Data";
+}
+
+TEST(CompoundFile, ReadsStoragesAsDeepAsTheLimit) {
+    CompoundFileBuilder builder;
+    builder.addNestedStorages(ReadLimits::storageNesting);
+    const CompoundFile file(builder.build());
+    EXPECT_TRUE(file.hasStream(nestedPath(ReadLimits::storageNesting)));
+    EXPECT_EQ(file.streamPaths(), std::vector<std::string>{nestedPath(ReadLimits::storageNesting)});
+}
+
+// Without the limit, 16,000 levels needed about 24 GB and 8,000 took 26 s: every pending entry
+// carried a copy of its storage's path. The refusal comes in a child whose address space may
+// grow by 256 MiB, within a deadline none comes near.
+TEST(CompoundFile, RefusesStoragesNestedDeeperThanTheLimit) {
+    for (const std::size_t depth : {ReadLimits::storageNesting + 1, std::size_t{16'000}}) {
+        SCOPED_TRACE(depth);
+        CompoundFileBuilder builder;
+        builder.addNestedStorages(depth);
+        const Bytes bytes = builder.build();
+        const auto outcome = BoundedChild::run(
+            [&] {
+                try {
+                    const CompoundFile file(bytes);
+                    return std::string("read without failure");
+                } catch (const Failure& failure) {
+                    return std::string(failure.what());
+                }
+            },
+            256, 60);
+        ASSERT_TRUE(outcome.finished) << outcome.description;
+        EXPECT_EQ(outcome.description,
+                  "the compound file is damaged: its storages nest more than 32 levels deep");
+        EXPECT_LT(outcome.peakGrowthKiB, 64 * 1024);
     }
 }
 

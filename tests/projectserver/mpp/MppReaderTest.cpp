@@ -5,9 +5,11 @@
 #include "projectserver/GanttPrinter.h"
 #include "projectserver/MspdiReader.h"
 #include "projectserver/PdfText.h"
+#include "projectserver/ReadLimits.h"
 #include "projectserver/ScheduleReader.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/CompoundFileBuilder.h"
+#include "support/BoundedChild.h"
 #include "support/Corpus.h"
 
 #include <QTemporaryDir>
@@ -173,13 +175,14 @@ TEST(MppReader, ReadsTheProjectsOwnProperties) {
 
 // The corpus file's streams, changed by edit, packed again into a compound file.
 Bytes repacked(const std::string& name,
-               const std::function<void(std::map<std::string, Bytes>&)>& edit) {
+               const std::function<void(std::map<std::string, Bytes>&)>& edit,
+               int majorVersion = 3) {
     const CompoundFile file = CompoundFile::open(Corpus + name);
     std::map<std::string, Bytes> streams;
     for (const std::string& path : file.streamPaths())
         streams[path] = file.stream(path);
     edit(streams);
-    CompoundFileBuilder builder;
+    CompoundFileBuilder builder(majorVersion);
     for (auto& [path, bytes] : streams)
         builder.addStream(path, bytes);
     return builder.build();
@@ -267,6 +270,128 @@ TEST(MppReader, KeepsABlankRowInItsPlace) {
     // Its link has nothing left to point to.
     EXPECT_EQ(links(schedule),
               links(MppReader::Read(Corpus + "task-links-project2007-mpp9.mpp")) - 1);
+}
+
+// The MPP12 corpus file with blank rows added, one for each stored ID given, with unique IDs
+// from 1,000,000 on in the order given.
+Bytes withBlankRows(const std::vector<int>& storedIds) {
+    return repacked(
+        "task-links-project2007-mpp12.mpp",
+        [&](auto& streams) {
+            Bytes& meta = streams["   112/TBkndTask/FixedMeta"];
+            Bytes& data = streams["   112/TBkndTask/FixedData"];
+            EXPECT_EQ((meta.size() - 16) % 47, 0u);
+            meta.reserve(meta.size() + 47 * storedIds.size());
+            data.reserve(data.size() + 8 * storedIds.size());
+            for (std::size_t k = 0; k < storedIds.size(); ++k) {
+                meta.resize(meta.size() + 47, 0);
+                put32(meta, meta.size() - 47 + 4, static_cast<std::uint32_t>(data.size()));
+                data.resize(data.size() + 8);
+                put32(data, data.size() - 8, static_cast<std::uint32_t>(1'000'000 + k));
+                put32(data, data.size() - 4, static_cast<std::uint32_t>(storedIds[k]));
+            }
+        },
+        4);
+}
+
+TEST(MppReader, PutsBlankRowsWhereTheirIdsSay) {
+    SKIP_WITHOUT_CORPUS();
+    // Repeated IDs, IDs past the end and below the first row among them.
+    const std::vector<int> storedIds = {3, 1, 3, 0, 6, 1, 99'999, 3, -5, 2, 99'999};
+    const Schedule plain = MppReader::Read(Corpus + "task-links-project2007-mpp12.mpp");
+    const Schedule blanks = parse(withBlankRows(storedIds), "blanks.mpp");
+
+    // Each blank row, taken by stored ID and then unique ID, goes in at the place its ID gives
+    // in the rows so far.
+    std::vector<int> expected;
+    for (const ScheduleTask& task : plain.tasks) {
+        ASSERT_FALSE(task.blank);
+        expected.push_back(task.uniqueId);
+    }
+    ASSERT_EQ(plain.tasks.front().uniqueId, 0);
+    std::vector<std::size_t> order(storedIds.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return storedIds[a] < storedIds[b]; });
+    for (const std::size_t k : order) {
+        const long place = std::clamp<long>(storedIds[k], 0, static_cast<long>(expected.size()));
+        expected.insert(expected.begin() + place, 1'000'000 + static_cast<int>(k));
+    }
+    std::vector<int> actual;
+    for (std::size_t i = 0; i < blanks.tasks.size(); ++i) {
+        actual.push_back(blanks.tasks[i].uniqueId);
+        EXPECT_EQ(blanks.tasks[i].id, static_cast<int>(i));
+        EXPECT_EQ(blanks.tasks[i].blank, blanks.tasks[i].uniqueId >= 1'000'000);
+    }
+    EXPECT_EQ(actual, expected);
+}
+
+// 200,000 blank rows took 162 s, moving the rows after each one as it went in; now in a child
+// with a generous deadline and 1 GiB of address space to grow by.
+TEST(MppReader, ReadsManyBlankRowsInOnePass) {
+    SKIP_WITHOUT_CORPUS();
+    std::vector<int> storedIds(200'000);
+    for (std::size_t k = 0; k < storedIds.size(); ++k)
+        storedIds[k] = static_cast<int>(k % 7 == 0 ? 1 : k);
+    const Bytes bytes = withBlankRows(storedIds);
+    const std::size_t tasks =
+        MppReader::Read(Corpus + "task-links-project2007-mpp12.mpp").tasks.size();
+    const auto outcome = BoundedChild::run(
+        [&] {
+            const Schedule schedule = parse(bytes, "blanks.mpp");
+            return std::to_string(schedule.tasks.size());
+        },
+        1024, 60);
+    ASSERT_TRUE(outcome.finished) << outcome.description;
+    EXPECT_EQ(outcome.description, std::to_string(tasks + storedIds.size()));
+}
+
+// Every var-data value of the MPP12 corpus file pointing at one value of a million characters.
+Bytes withSharedLongText() {
+    return repacked(
+        "task-links-project2007-mpp12.mpp",
+        [](auto& streams) {
+            Bytes& meta = streams["   112/TBkndTask/VarMeta"];
+            Bytes& data = streams["   112/TBkndTask/Var2Data"];
+            const auto offset = static_cast<std::uint32_t>(data.size());
+            const std::size_t characters = 1'000'000;
+            data.resize(data.size() + 4 + 2 * characters + 2, 0);
+            put32(data, offset, static_cast<std::uint32_t>(2 * characters));
+            for (std::size_t c = 0; c < characters; ++c)
+                data[offset + 4 + 2 * c] = 'x';
+            for (std::size_t at = 24; at + 12 <= meta.size(); at += 12)
+                put32(meta, at + 4, offset);
+        },
+        4);
+}
+
+// 400 names sharing one million-character value took 1.28 GB and over five minutes, most of it
+// laying the names out; each name keeps only its first characters when read, and the chart
+// prints.
+TEST(MppReader, KeepsTheStartOfAVeryLongSharedName) {
+    SKIP_WITHOUT_CORPUS();
+    const Bytes bytes = withSharedLongText();
+    const auto outcome = BoundedChild::run(
+        [&] {
+            const Schedule schedule = parse(bytes, "shared.mpp");
+            std::size_t longest = 0;
+            for (const ScheduleTask& task : schedule.tasks)
+                longest = std::max(longest, task.name.size());
+            return std::to_string(longest);
+        },
+        512, 60);
+    ASSERT_TRUE(outcome.finished) << outcome.description;
+    EXPECT_EQ(outcome.description, std::to_string(ReadLimits::textLength));
+    EXPECT_LT(outcome.peakGrowthKiB, 128 * 1024);
+
+    const Schedule schedule = parse(bytes, "shared.mpp");
+    ASSERT_GT(schedule.tasks.size(), 2u);
+    EXPECT_EQ(schedule.tasks[1].name, std::string(ReadLimits::textLength, 'x'));
+    QTemporaryDir folder;
+    EXPECT_GE(GanttPrinter::printPdf(schedule, "Plan", folder.filePath("shared.pdf").toStdString(),
+                                     PrintSettings{}),
+              1);
 }
 
 // Flips bits of a corpus file where a byte pattern occurs exactly once.
