@@ -125,7 +125,8 @@ Bytes cutDown(const std::string& path, const std::string& suffix) {
         const Bytes data2 = file.stream(task + "Fixed2Data");
         const std::size_t size2 = data2.size() / items;
         builder.addStream(task + "Fixed2Data",
-                          Bytes(data2.begin(), data2.begin() + static_cast<long>(Rows * size2)));
+                          Bytes(data2.begin(), data2.begin() + static_cast<long>(std::min(
+                                                                   data2.size(), Rows * size2))));
     }
     const Bytes varMeta = file.stream(task + "VarMeta");
     builder.addStream(task + "VarMeta", firstRows(varMeta, 24, suffix == "9" ? 8 : 12, Rows));
