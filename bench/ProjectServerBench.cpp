@@ -1,7 +1,9 @@
 // How long the substitute project server takes for a print run's calls on one file, from creating
 // the instance to the end of quit, printing a 500-task schedule to the PDF printer; then 20 such
-// files in a row (the run's own pauses are not part of this: it makes none); then the largest
-// file of the corpus and a 5,000-task schedule, the sizes the readers' limits must leave alone.
+// files in a row (the run's own pauses are not part of this: it makes none). The same schedule with
+// resources, 500 assignments, 200 more links and a calendar with exceptions is timed beside it.
+// Then the largest file of the corpus and a 5,000-task schedule, the sizes the readers' limits
+// must leave alone.
 //   bench_projectserver [corpus folder]
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
@@ -18,11 +20,25 @@
 
 namespace {
 
-void writeSchedule(const std::filesystem::path& file, int tasks) {
+void writeSchedule(const std::filesystem::path& file, int tasks, bool withResources) {
     std::ofstream out(file);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<Project xmlns=\"http://schemas.microsoft.com/project\">\n"
-           "<Title>Benchmark schedule</Title><MinutesPerDay>480</MinutesPerDay>\n<Tasks>\n"
+           "<Title>Benchmark schedule</Title><MinutesPerDay>480</MinutesPerDay>\n";
+    if (withResources) {
+        out << "<CalendarUID>1</CalendarUID><Calendars><Calendar><UID>1</UID><Name>Standard</Name>"
+               "<BaseCalendarUID>-1</BaseCalendarUID><Exceptions>";
+        for (int month = 1; month <= 12; ++month)
+            out << "<Exception><TimePeriod><FromDate>2025-" << (month < 10 ? "0" : "") << month
+                << "-10T00:00:00</FromDate><ToDate>2025-" << (month < 10 ? "0" : "") << month
+                << "-11T23:59:00</ToDate></TimePeriod><Type>1</Type><DayWorking>0</DayWorking>"
+                   "</Exception>";
+        out << "<Exception><TimePeriod><FromDate>2025-01-01T00:00:00</FromDate><ToDate>"
+               "2025-12-31T23:59:00</ToDate></TimePeriod><Occurrences>52</Occurrences><Type>6"
+               "</Type><Period>1</Period><DaysOfWeek>32</DaysOfWeek><DayWorking>0</DayWorking>"
+               "</Exception></Exceptions></Calendar></Calendars>\n";
+    }
+    out << "<Tasks>\n"
            "<Task><UID>0</UID><ID>0</ID><Name>Benchmark</Name><OutlineLevel>0</OutlineLevel>"
            "<Summary>1</Summary></Task>\n";
     for (int i = 1; i <= tasks; ++i) {
@@ -42,9 +58,25 @@ void writeSchedule(const std::filesystem::path& file, int tasks) {
         if (i > 1 && !summary)
             out << "<PredecessorLink><PredecessorUID>" << i - 1
                 << "</PredecessorUID><Type>1</Type></PredecessorLink>";
+        if (withResources && i > 3 && !summary && i % 9 < 4)
+            out << "<PredecessorLink><PredecessorUID>" << i - 3
+                << "</PredecessorUID><Type>3</Type></PredecessorLink>";
         out << "</Task>\n";
     }
-    out << "</Tasks>\n</Project>\n";
+    out << "</Tasks>\n";
+    if (withResources) {
+        out << "<Resources>";
+        for (int r = 1; r <= 20; ++r)
+            out << "<Resource><UID>" << r << "</UID><ID>" << r << "</ID><Name>Crew " << r
+                << "</Name></Resource>";
+        out << "</Resources>\n<Assignments>";
+        for (int a = 0; a < 500; ++a)
+            out << "<Assignment><UID>" << a + 1 << "</UID><TaskUID>" << 1 + a % tasks
+                << "</TaskUID><ResourceUID>" << 1 + (a * 7) % 20 << "</ResourceUID><Units>"
+                << (a % 3 == 0 ? "0.5" : "1") << "</Units></Assignment>";
+        out << "</Assignments>\n";
+    }
+    out << "</Project>\n";
 }
 
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
@@ -100,16 +132,25 @@ int main(int argc, char* argv[]) {
     auto store = platform::createKeyValueStore();
 
     const auto file = folder / "plan-500.xml";
-    writeSchedule(file, 500);
+    writeSchedule(file, 500, false);
     const double first = printOne(*server, *store, file.string(), (folder / "one.pdf").string());
     std::printf("one file, 500 tasks, CreateObject to end of quit: %.3f s (PDF %ju bytes)\n", first,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "one.pdf")));
 
+    const auto full = folder / "plan-500-resources.xml";
+    writeSchedule(full, 500, true);
     double total = 0;
-    for (int i = 1; i <= 20; ++i)
+    double totalFull = 0;
+    for (int i = 1; i <= 20; ++i) {
         total += printOne(*server, *store, file.string(),
                           (folder / ("run-" + std::to_string(i) + ".pdf")).string());
+        totalFull += printOne(*server, *store, full.string(),
+                              (folder / ("full-" + std::to_string(i) + ".pdf")).string());
+    }
     std::printf("20 files, 500 tasks each: %.3f s in all, %.3f s a file\n", total, total / 20);
+    std::printf("20 files, 500 tasks, 500 assignments, 200 more links, calendar: %.3f s in all, "
+                "%.3f s a file (%.2f times the plain file)\n",
+                totalFull, totalFull / 20, totalFull / total);
 
     const std::string corpus = argc > 1 ? argv[1] : TANDOREL_CORPUS_DIR;
     if (const auto largest = largestFile(corpus); !largest.empty()) {
@@ -124,7 +165,7 @@ int main(int argc, char* argv[]) {
         std::printf("largest corpus file: no corpus at \"%s\"\n", corpus.c_str());
     }
     const auto big = folder / "plan-5000.xml";
-    writeSchedule(big, 5000);
+    writeSchedule(big, 5000, false);
     const double seconds = bestOf(3, *server, *store, big.string(), (folder / "big.pdf").string());
     std::printf("one file, 5,000 tasks: %.3f s (PDF %ju bytes)\n", seconds,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "big.pdf")));

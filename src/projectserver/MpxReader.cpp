@@ -1,20 +1,29 @@
 #include "projectserver/MpxReader.h"
 
 #include "projectserver/DurationText.h"
+#include "projectserver/MpxLocale.h"
 #include "projectserver/ProjectFileBytes.h"
 #include "projectserver/ReadLimits.h"
 #include "projectserver/ScheduleReadError.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <unordered_map>
 
+#include <QByteArray>
+#include <QStringDecoder>
+
 namespace {
 
 constexpr std::size_t maximumFields = 4096;
+constexpr std::size_t maximumResources = 1'000'000;
+constexpr std::size_t maximumAssignments = 4'000'000;
+constexpr std::size_t maximumCalendars = 10'000;
+constexpr std::size_t maximumExceptions = 10'000;
 
 struct Malformed {
     std::string reason;
@@ -45,6 +54,42 @@ std::string ansiToUtf8(std::string_view data) {
         }
     }
     return out;
+}
+
+// The header's code page field: "ANSI" is the writing machine's Windows code page, which
+// Western Project writes as 1252; Russian and Chinese files name their own. The name of the
+// decoder for it, or none for Windows-1252.
+const char* codePageOf(std::string_view data) {
+    const std::size_t lineEnd = std::min(data.find('\n'), data.size());
+    std::string_view header = data.substr(0, lineEnd);
+    if (!header.empty() && header.back() == '\r')
+        header.remove_suffix(1);
+    std::string codePage;
+    if (header.size() > 3) {
+        const std::size_t last = header.rfind(header[3]);
+        codePage = std::string(header.substr(last + 1));
+        for (char& c : codePage)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const char* name = codePage == "RU"    ? "windows-1251"
+                       : codePage == "ZH"  ? "GBK"
+                       : codePage == "850" ? "IBM850"
+                       : codePage == "437" ? "IBM437"
+                       : codePage == "MAC" ? "macintosh"
+                                           : nullptr;
+    if (name && !QStringDecoder(name).isValid())
+        throw Malformed{"its code page " + codePage + " cannot be read here"};
+    return name;
+}
+
+// One line in the file's code page as UTF-8 (a line break is never part of a character in any
+// of them, so lines decode on their own).
+std::string decodeLine(std::string_view line, const char* codePage) {
+    if (!codePage)
+        return ansiToUtf8(line);
+    QStringDecoder decoder(codePage);
+    return decoder(QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())))
+        .toStdString();
 }
 
 std::vector<std::string> splitRecord(const std::string& line, char delimiter) {
@@ -101,41 +146,53 @@ enum TaskField {
     Start = 50,
     Finish = 51,
     Predecessors = 70,
-    UniqueIdPredecessors = 71,
+    ResourceNames = 72,
+    UniqueIdPredecessors = 74,
     Milestone = 81,
     Id = 90,
     UniqueId = 98,
     Summary = 120,
 };
 
-const std::map<std::string, int>& fieldNames() {
-    static const std::map<std::string, int> names = {
-        {"name", Name},
-        {"outline level", OutlineLevel},
-        {"duration", Duration},
-        {"% complete", PercentComplete},
-        {"start", Start},
-        {"finish", Finish},
-        {"predecessors", Predecessors},
-        {"unique id predecessors", UniqueIdPredecessors},
-        {"milestone", Milestone},
-        {"id", Id},
-        {"unique id", UniqueId},
-        {"summary", Summary},
-    };
-    return names;
-}
+// Resource fields by their MPX numbers.
+enum ResourceField { ResourceName = 1, ResourceId = 40, ResourceUniqueId = 49 };
 
 struct PendingLink {
     std::size_t task;
     int reference; // an ID or a unique ID, as the field said
     bool byUniqueId;
     ScheduleLink link;
+    // The lag as written ("+1d"); read once the file's language is known.
+    std::string lag;
+    std::size_t line;
+};
+
+// A duration read once the whole file has shown its language.
+struct PendingDuration {
+    std::size_t task;
+    std::string text;
+    std::size_t line;
+};
+
+// An assignment record (75) of a task: the resource by unique ID, else by ID.
+struct PendingAssignment {
+    std::size_t task;
+    std::optional<int> resourceId;
+    std::optional<int> resourceUniqueId;
+    double units = 1.0;
+};
+
+// A base calendar (records 20 and 26).
+struct MpxCalendar {
+    std::string name;
+    std::array<bool, 7> workingDays{false, true, true, true, true, true, false};
+    std::vector<CalendarException> exceptions;
 };
 
 class Parser {
 public:
     Schedule parse(std::string_view data, const std::string& fileName) {
+        const char* const codePage = codePageOf(data);
         std::size_t lineStart = 0;
         while (lineStart < data.size()) {
             std::size_t lineEnd = data.find('\n', lineStart);
@@ -148,7 +205,7 @@ public:
                 throw Malformed{"line " + std::to_string(m_lineNumber) + " is longer than " +
                                 std::to_string(ReadLimits::fieldLength) +
                                 " characters, more than any MPX record"};
-            std::string line = ansiToUtf8(data.substr(lineStart, lineEnd - lineStart));
+            std::string line = decodeLine(data.substr(lineStart, lineEnd - lineStart), codePage);
             lineStart = lineEnd + 1;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
@@ -162,7 +219,10 @@ public:
         }
         if (m_lineNumber == 0)
             throw Malformed{"the file is empty"};
+        resolveDurations();
         resolveLinks();
+        resolveAssignments();
+        resolveCalendar();
         if (m_schedule.title.empty())
             m_schedule.title = std::filesystem::path(fileName).stem().string();
         return std::move(m_schedule);
@@ -209,18 +269,118 @@ private:
     }
 
     bool yesNo(const std::string& text, const char* field) {
-        const std::string s = lower(trim(text));
-        if (s == "yes" || s == "1" || s == "true")
-            return true;
-        if (s == "no" || s == "0" || s == "false" || s.empty())
-            return false;
+        m_locale.noteFlagWord(text);
+        if (const auto value = MpxLocale::flag(text))
+            return *value;
         fail(std::string("the ") + field + " flag \"" + text.substr(0, 40) + "\" is not valid");
     }
 
-    std::optional<ScheduleTime> date(const std::string& text, bool finish) {
+    // "08:00", "8:00 PM" with the file's separator and AM/PM words: minutes after midnight.
+    int timeOfDay(const std::string& text, const std::string& whole) {
+        const std::string rest = lower(trim(text));
+        int hour = 0, minute = 0;
+        char separator = 0;
+        int used = 0;
+        if (std::sscanf(rest.c_str(), "%2d%c%2d%n", &hour, &separator, &minute, &used) != 3 ||
+            separator != m_timeSeparator)
+            fail("the time in \"" + whole.substr(0, 40) + "\" is not valid");
+        const std::string suffix = trim(rest.substr(static_cast<std::size_t>(used)));
+        if (!suffix.empty()) {
+            if (suffix == m_pm || suffix == "pm" || suffix == "p")
+                hour = hour % 12 + 12;
+            else if (suffix == m_am || suffix == "am" || suffix == "a")
+                hour = hour % 12;
+            else
+                fail("the time in \"" + whole.substr(0, 40) + "\" is not valid");
+        }
+        if (hour < 0 || hour > 24 || minute < 0 || minute > 59)
+            fail("the time in \"" + whole.substr(0, 40) + "\" is not valid");
+        return hour * 60 + minute;
+    }
+
+    ScheduleTime dateOf(const std::string& text, int year, int month, int day, int minutes) {
+        if (year < 100)
+            year += year < 30 ? 2000 : 1900;
+        if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999)
+            fail("the date \"" + text.substr(0, 40) + "\" is not valid");
+        int cy, cm, cd, ch, cmi;
+        ScheduleTime::fromParts(year, month, day).toParts(cy, cm, cd, ch, cmi);
+        if (cm != month || cd != day)
+            fail("the date \"" + text.substr(0, 40) + "\" is not valid");
+        return ScheduleTime::fromParts(year, month, day, minutes / 60, minutes % 60);
+    }
+
+    // Record 12's date formats that write the month as a word, in the writer's language.
+    bool monthNames() const {
+        return (m_dateFormat >= 2 && m_dateFormat <= 7) || m_dateFormat == 10 || m_dateFormat == 15;
+    }
+
+    // "14 November 2005 08:00", "Mon 14 Nov '05": day, month word and year in any order the
+    // writer's settings give, weekday names skipped.
+    std::optional<ScheduleTime> dateWithMonthName(const std::string& text, bool finish) {
+        int day = 0, month = 0, year = -1;
+        int minutes = finish ? m_defaultFinishTime : m_defaultStartTime;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const std::size_t end = std::min(text.find(' ', pos), text.size());
+            std::string token = text.substr(pos, end - pos);
+            pos = end + 1;
+            if (token.empty())
+                continue;
+            if (std::isdigit(static_cast<unsigned char>(token[0])) &&
+                token.find(m_timeSeparator) != std::string::npos) {
+                std::string time = token;
+                if (pos < text.size()) {
+                    const std::string next = lower(trim(text.substr(pos)));
+                    if (next == m_am || next == m_pm || next == "am" || next == "pm") {
+                        time += " " + next;
+                        pos = text.size();
+                    }
+                }
+                minutes = timeOfDay(time, text);
+            } else if (token[0] == '\'' || std::isdigit(static_cast<unsigned char>(token[0]))) {
+                const bool shortYear = token[0] == '\'';
+                if (shortYear)
+                    token.erase(0, 1);
+                while (!token.empty() && !std::isdigit(static_cast<unsigned char>(token.back())))
+                    token.pop_back(); // "14." in some languages
+                const int value = integer(token, "date", 0, 9999);
+                if (day == 0 && !shortYear)
+                    day = value;
+                else if (year < 0)
+                    year = value;
+                else
+                    fail("the date \"" + text.substr(0, 40) + "\" is not valid");
+            } else if (const auto found = MpxLocale::month(token)) {
+                month = *found;
+            } // else a weekday name
+        }
+        if (year < 0)
+            fail("the date \"" + text.substr(0, 40) +
+                 "\" has no year (the file's date format leaves it out; save it with one that "
+                 "shows the year)");
+        if (month == 0)
+            fail("the month of the date \"" + text.substr(0, 40) + "\" is not known");
+        return dateOf(text, year, month, day, minutes);
+    }
+
+    // A date-time field as record 12 says; numeric: the short date calendar exceptions use
+    // whatever the format.
+    std::optional<ScheduleTime> date(const std::string& text, bool finish, bool numeric = false) {
         std::string s = trim(text);
-        if (s.empty() || lower(s) == "na")
+        if (s.empty())
             return std::nullopt;
+        if (MpxLocale::isNoDate(s)) {
+            m_locale.noteDateWord(s);
+            return std::nullopt;
+        }
+        if (!numeric && monthNames())
+            return dateWithMonthName(s, finish);
+        if (!numeric && (m_dateFormat == 4 || m_dateFormat == 6 || m_dateFormat == 7 ||
+                         (m_dateFormat >= 11 && m_dateFormat <= 19)))
+            fail("the date \"" + text.substr(0, 40) +
+                 "\" has no year (the file's date format leaves it out; save it with one that "
+                 "shows the year)");
         // A leading weekday name ("Fri 17/10/14") says nothing the numbers don't.
         std::size_t i = 0;
         while (i < s.size() && !std::isdigit(static_cast<unsigned char>(s[i])))
@@ -251,39 +411,10 @@ private:
             month = numbers[1];
             day = numbers[2];
         }
-        if (year < 100)
-            year += year < 30 ? 2000 : 1900;
         int minutes = finish ? m_defaultFinishTime : m_defaultStartTime;
-        const std::string rest = lower(trim(s.substr(pos)));
-        if (!rest.empty()) {
-            int hour = 0, minute = 0;
-            char separator = 0;
-            int used = 0;
-            if (std::sscanf(rest.c_str(), "%2d%c%2d%n", &hour, &separator, &minute, &used) != 3 ||
-                separator != m_timeSeparator)
-                fail("the time in \"" + text.substr(0, 40) + "\" is not valid");
-            const std::string suffix = trim(rest.substr(static_cast<std::size_t>(used)));
-            if (!suffix.empty()) {
-                if (suffix == m_pm || suffix == "pm" || suffix == "p")
-                    hour = hour % 12 + 12;
-                else if (suffix == m_am || suffix == "am" || suffix == "a")
-                    hour = hour % 12;
-                else
-                    fail("the time in \"" + text.substr(0, 40) + "\" is not valid");
-            }
-            if (hour > 24 || minute > 59)
-                fail("the time in \"" + text.substr(0, 40) + "\" is not valid");
-            minutes = hour * 60 + minute;
-        }
-        if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999)
-            fail("the date \"" + text.substr(0, 40) + "\" is not valid");
-        const ScheduleTime result =
-            ScheduleTime::fromParts(year, month, day, minutes / 60, minutes % 60);
-        int cy, cm, cd, ch, cmi;
-        ScheduleTime::fromParts(year, month, day).toParts(cy, cm, cd, ch, cmi);
-        if (cm != month || cd != day)
-            fail("the date \"" + text.substr(0, 40) + "\" is not valid");
-        return result;
+        if (!trim(s.substr(pos)).empty())
+            minutes = timeOfDay(s.substr(pos), text);
+        return dateOf(text, year, month, day, minutes);
     }
 
     void record(const std::vector<std::string>& f) {
@@ -321,17 +452,37 @@ private:
                 m_am = lower(field(6));
             if (!field(7).empty())
                 m_pm = lower(field(7));
+            if (!trim(field(8)).empty())
+                m_dateFormat = integer(field(8), "date format", 0, 20);
+        } else if (type == "20") {
+            calendar(f);
+        } else if (type == "26") {
+            calendarException(f);
         } else if (type == "30") {
             m_schedule.title = field(1);
             ReadLimits::capText(m_schedule.title);
+            if (!trim(field(4)).empty())
+                m_projectCalendar = trim(field(4));
             m_schedule.projectStart = date(field(5), false);
+        } else if (type == "40") {
+            for (std::size_t i = 1; i < f.size(); ++i)
+                m_locale.noteFieldName(f[i]);
+            if (m_resourceCodes.empty())
+                for (std::size_t i = 1; i < f.size(); ++i)
+                    m_resourceCodes.push_back(MpxLocale::resourceField(f[i]));
+        } else if (type == "41") {
+            m_resourceCodes.clear();
+            for (std::size_t i = 1; i < f.size(); ++i)
+                m_resourceCodes.push_back(
+                    trim(f[i]).empty() ? -1 : integer(f[i], "field number", 0, 10000));
+        } else if (type == "50") {
+            resource(f);
         } else if (type == "60") {
-            if (m_codes.empty()) {
-                for (std::size_t i = 1; i < f.size(); ++i) {
-                    const auto found = fieldNames().find(lower(trim(f[i])));
-                    m_codes.push_back(found == fieldNames().end() ? -1 : found->second);
-                }
-            }
+            for (std::size_t i = 1; i < f.size(); ++i)
+                m_locale.noteFieldName(f[i]);
+            if (m_codes.empty())
+                for (std::size_t i = 1; i < f.size(); ++i)
+                    m_codes.push_back(MpxLocale::taskField(f[i]));
         } else if (type == "61") {
             m_codes.clear();
             for (std::size_t i = 1; i < f.size(); ++i)
@@ -339,7 +490,163 @@ private:
                                                      : integer(f[i], "field number", 0, 10000));
         } else if (type == "70") {
             task(f);
+        } else if (type == "75") {
+            assignment(f);
         }
+    }
+
+    // Record 20: a base calendar's name and its week, Sunday first (0 non-working, 1 working,
+    // 2 as the default week).
+    void calendar(const std::vector<std::string>& f) {
+        if (m_calendars.size() >= maximumCalendars)
+            throw Malformed{"it holds more calendars than can be read"};
+        MpxCalendar calendar;
+        calendar.name = f.size() > 1 ? trim(f[1]) : "";
+        for (std::size_t d = 0; d < 7 && d + 2 < f.size(); ++d) {
+            const std::string value = trim(f[d + 2]);
+            if (value == "0" || value == "1")
+                calendar.workingDays[d] = value == "1";
+            else if (!value.empty() && value != "2")
+                fail("the day type \"" + value.substr(0, 40) + "\" is not valid");
+        }
+        m_calendars.push_back(std::move(calendar));
+    }
+
+    // Record 26: an exception of the base calendar before it.
+    void calendarException(const std::vector<std::string>& f) {
+        if (m_calendars.empty())
+            fail("a calendar exception comes before any calendar");
+        auto& exceptions = m_calendars.back().exceptions;
+        const auto from = date(f.size() > 1 ? f[1] : "", false, true);
+        if (!from)
+            fail("a calendar exception has no date");
+        auto to = date(f.size() > 2 ? f[2] : "", false, true);
+        if (!to)
+            to = from;
+        if (*to < *from)
+            fail("a calendar exception ends before it starts");
+        if (exceptions.size() >= maximumExceptions)
+            return; // more than any calendar has: the rest are left out
+        const auto wholeDay = [](ScheduleTime t) {
+            return ScheduleTime{t.minutes - ((t.minutes % 1440) + 1440) % 1440};
+        };
+        exceptions.push_back({wholeDay(*from), wholeDay(*to), f.size() > 3 && trim(f[3]) == "1"});
+    }
+
+    void resource(const std::vector<std::string>& f) {
+        if (m_resourceCodes.empty())
+            fail("a resource comes before the resource field definition");
+        if (m_schedule.resources.size() >= maximumResources)
+            throw Malformed{"it holds more resources than can be printed"};
+        ScheduleResource resource;
+        std::optional<int> id;
+        std::optional<int> uniqueId;
+        for (std::size_t i = 1; i < f.size() && i - 1 < m_resourceCodes.size(); ++i) {
+            const std::string& v = f[i];
+            switch (m_resourceCodes[i - 1]) {
+            case ResourceName:
+                resource.name = v;
+                break;
+            case ResourceId:
+                if (!trim(v).empty())
+                    id = integer(v, "resource ID", 0, std::numeric_limits<int>::max());
+                break;
+            case ResourceUniqueId:
+                if (!trim(v).empty())
+                    uniqueId = integer(v, "resource unique ID", 0, std::numeric_limits<int>::max());
+                break;
+            default:
+                break;
+            }
+        }
+        resource.uniqueId = uniqueId.value_or(id.value_or(0));
+        if (resource.uniqueId == 0 && !id)
+            resource.uniqueId = static_cast<int>(m_schedule.resources.size()) + 1;
+        if (id)
+            m_resourceById.emplace(*id, resource.uniqueId);
+        m_schedule.resources.push_back(std::move(resource));
+    }
+
+    // Record 75: the preceding task's assignment of a resource.
+    void assignment(const std::vector<std::string>& f) {
+        if (m_schedule.tasks.empty())
+            fail("an assignment comes before any task");
+        if (m_assignments.size() >= maximumAssignments)
+            throw Malformed{"it holds more assignments than can be printed"};
+        auto field = [&](std::size_t i) -> std::string { return i < f.size() ? trim(f[i]) : ""; };
+        PendingAssignment a;
+        a.task = m_schedule.tasks.size() - 1;
+        if (!field(1).empty())
+            a.resourceId = integer(field(1), "resource ID", 0, std::numeric_limits<int>::max());
+        if (!field(13).empty())
+            a.resourceUniqueId =
+                integer(field(13), "resource unique ID", 0, std::numeric_limits<int>::max());
+        if (!field(2).empty())
+            a.units = units(field(2));
+        m_assignments.push_back(a);
+    }
+
+    // Units: "0,5" or "50%".
+    double units(std::string text) {
+        double scale = 1;
+        if (!text.empty() && text.back() == '%') {
+            text.pop_back();
+            scale = 100;
+        }
+        const double value = decimal(text) / scale;
+        if (value < 0 || value > 1e6)
+            fail("the units \"" + text.substr(0, 40) + "\" are not valid");
+        return value;
+    }
+
+    // The unit suffix of a duration as written, for telling the language.
+    static std::string unitSuffix(const std::string& text) {
+        std::size_t i = 0;
+        while (i < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.' ||
+                text[i] == ',' || text[i] == '-' || text[i] == '+' || text[i] == ' '))
+            ++i;
+        std::string suffix = text.substr(i);
+        if (!suffix.empty() && suffix.back() == '?')
+            suffix.pop_back();
+        return trim(suffix);
+    }
+
+    // A duration in the file's words, once the language is known: a number with the file's
+    // decimal separator, the unit and an optional "?" for estimated.
+    std::optional<ScheduleDuration> duration(const std::string& text) const {
+        std::string s = trim(text);
+        ScheduleDuration result;
+        if (!s.empty() && s.back() == '?') {
+            result.estimated = true;
+            s.pop_back();
+        }
+        std::size_t i = 0;
+        std::string number;
+        if (i < s.size() && s[i] == '-')
+            number += s[i++];
+        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) ||
+                                s[i] == m_decimalSeparator || s[i] == '.')) {
+            number += s[i] == m_decimalSeparator ? '.' : s[i];
+            ++i;
+        }
+        if (number.empty() || number == "-" || number.size() > 20)
+            return std::nullopt;
+        char* end = nullptr;
+        const double value = std::strtod(number.c_str(), &end);
+        if (end != number.c_str() + number.size() || !std::isfinite(value))
+            return std::nullopt;
+        int multiplier = 1;
+        const auto unit = m_locale.unit(trim(s.substr(i)), multiplier);
+        if (!unit)
+            return std::nullopt;
+        result.unit = *unit;
+        const double tenths = value * multiplier * 10 *
+                              static_cast<double>(DurationText::minutesPerUnit(*unit, m_schedule));
+        if (std::fabs(tenths) > 1e13)
+            return std::nullopt;
+        result.tenthsOfMinute = std::llround(tenths);
+        return result;
     }
 
     void task(const std::vector<std::string>& f) {
@@ -351,6 +658,7 @@ private:
         bool haveUniqueId = false;
         std::string predecessors;
         std::string uniquePredecessors;
+        const std::size_t index = m_schedule.tasks.size();
         for (std::size_t i = 1; i < f.size() && i - 1 < m_codes.size(); ++i) {
             const std::string& v = f[i];
             switch (m_codes[i - 1]) {
@@ -364,10 +672,8 @@ private:
                 break;
             case Duration:
                 if (!trim(v).empty()) {
-                    const auto d = DurationText::parseMpx(trim(v), m_decimalSeparator, m_schedule);
-                    if (!d)
-                        fail("the duration \"" + v.substr(0, 40) + "\" is not valid");
-                    t.duration = *d;
+                    m_locale.noteUnit(unitSuffix(trim(v)));
+                    m_durations.push_back({index, trim(v), m_lineNumber});
                 }
                 break;
             case PercentComplete: {
@@ -394,6 +700,10 @@ private:
             case UniqueIdPredecessors:
                 uniquePredecessors = v;
                 break;
+            case ResourceNames:
+                if (!trim(v).empty())
+                    m_resourceNames.emplace_back(index, v);
+                break;
             case Milestone:
                 t.milestone = yesNo(v, "milestone");
                 break;
@@ -416,7 +726,6 @@ private:
         if (!haveUniqueId)
             t.uniqueId = t.id;
         t.blank = t.name.empty() && !t.start && !t.finish;
-        const std::size_t index = m_schedule.tasks.size();
         if (!uniquePredecessors.empty())
             links(index, uniquePredecessors, true);
         else if (!predecessors.empty())
@@ -441,32 +750,36 @@ private:
                 ++i;
             if (i == 0 || i > 10)
                 fail("the predecessor \"" + item.substr(0, 40) + "\" is not valid");
-            PendingLink link{task, 0, byUniqueId, {}};
+            PendingLink link{task, 0, byUniqueId, {}, {}, m_lineNumber};
             link.reference =
                 integer(item.substr(0, i), "predecessor", 0, std::numeric_limits<int>::max());
-            const std::string type = item.substr(i, 2);
-            if (type == "FS" || type == "SS" || type == "FF" || type == "SF") {
-                link.link.type = type == "FS"   ? LinkType::FinishToStart
-                                 : type == "SS" ? LinkType::StartToStart
-                                 : type == "FF" ? LinkType::FinishToFinish
-                                                : LinkType::StartToFinish;
-                i += 2;
-            }
-            const std::string lag = item.substr(i);
-            if (!lag.empty()) {
-                if (lag[0] != '+' && lag[0] != '-')
+            // The link code in the file's language: letters up to the lag's sign.
+            const std::size_t codeEnd = std::min(item.find_first_of("+-", i), item.size());
+            const std::string code = trim(item.substr(i, codeEnd - i));
+            if (!code.empty()) {
+                const auto type = MpxLocale::linkType(code);
+                if (!type)
                     fail("the predecessor \"" + item.substr(0, 40) + "\" is not valid");
-                if (lag.back() != '%') {
-                    const auto d =
-                        DurationText::parseMpx(lag.substr(1), m_decimalSeparator, m_schedule);
-                    if (!d)
-                        fail("the lag of \"" + item.substr(0, 40) + "\" is not valid");
-                    link.link.lagTenthsOfMinute =
-                        lag[0] == '-' ? -d->tenthsOfMinute : d->tenthsOfMinute;
-                    link.link.lagUnit = d->unit;
-                }
+                m_locale.noteLinkCode(code);
+                link.link.type = *type;
+            }
+            const std::string lag = item.substr(codeEnd);
+            if (!lag.empty() && lag.back() != '%') {
+                m_locale.noteUnit(unitSuffix(lag.substr(1)));
+                link.lag = lag;
             }
             m_links.push_back(link);
+        }
+    }
+
+    void resolveDurations() {
+        for (const auto& pending : m_durations) {
+            const auto d = duration(pending.text);
+            if (!d) {
+                m_lineNumber = pending.line;
+                fail("the duration \"" + pending.text.substr(0, 40) + "\" is not valid");
+            }
+            m_schedule.tasks[pending.task].duration = *d;
         }
     }
 
@@ -476,6 +789,16 @@ private:
             uniqueIdOfId.emplace(t.id, t.uniqueId);
         for (auto& pending : m_links) {
             ScheduleLink link = pending.link;
+            if (!pending.lag.empty()) {
+                const auto d = duration(pending.lag.substr(1));
+                if (!d) {
+                    m_lineNumber = pending.line;
+                    fail("the lag \"" + pending.lag.substr(0, 40) + "\" is not valid");
+                }
+                link.lagTenthsOfMinute =
+                    pending.lag[0] == '-' ? -d->tenthsOfMinute : d->tenthsOfMinute;
+                link.lagUnit = d->unit;
+            }
             if (pending.byUniqueId) {
                 link.predecessorUniqueId = pending.reference;
             } else {
@@ -488,15 +811,97 @@ private:
         }
     }
 
+    // Assignment records name the resource by unique ID or ID; a task without them may still
+    // list its resources by name ("Mason[50%],Carpenter").
+    void resolveAssignments() {
+        std::vector<bool> assigned(m_schedule.tasks.size(), false);
+        for (const auto& pending : m_assignments) {
+            std::optional<int> resource = pending.resourceUniqueId;
+            if (!resource && pending.resourceId) {
+                const auto found = m_resourceById.find(*pending.resourceId);
+                if (found != m_resourceById.end())
+                    resource = found->second;
+            }
+            if (!resource)
+                continue; // a resource the file does not hold is shown nowhere
+            assigned[pending.task] = true;
+            m_schedule.assignments.push_back(
+                {m_schedule.tasks[pending.task].uniqueId, *resource, pending.units});
+        }
+        if (m_resourceNames.empty())
+            return;
+        std::unordered_map<std::string, int> byName;
+        int nextUniqueId = 1;
+        for (const auto& r : m_schedule.resources) {
+            byName.emplace(r.name, r.uniqueId);
+            nextUniqueId = std::max(nextUniqueId, r.uniqueId + 1);
+        }
+        for (const auto& [task, names] : m_resourceNames) {
+            if (assigned[task])
+                continue;
+            std::size_t pos = 0;
+            while (pos <= names.size()) {
+                const std::size_t end = std::min(names.find(m_delimiter, pos), names.size());
+                std::string item = trim(names.substr(pos, end - pos));
+                pos = end + 1;
+                if (item.empty())
+                    continue;
+                double units = 1.0;
+                if (const auto open = item.rfind('[');
+                    open != std::string::npos && item.back() == ']') {
+                    units = this->units(item.substr(open + 1, item.size() - open - 2));
+                    item = trim(item.substr(0, open));
+                }
+                auto found = byName.find(item);
+                if (found == byName.end()) {
+                    if (m_schedule.resources.size() >= maximumResources)
+                        throw Malformed{"it holds more resources than can be printed"};
+                    m_schedule.resources.push_back({nextUniqueId, item});
+                    found = byName.emplace(item, nextUniqueId++).first;
+                }
+                if (m_schedule.assignments.size() >= maximumAssignments)
+                    throw Malformed{"it holds more assignments than can be printed"};
+                m_schedule.assignments.push_back(
+                    {m_schedule.tasks[task].uniqueId, found->second, units});
+            }
+        }
+    }
+
+    // The calendar record 30 names (else "Standard", else the first); Monday to Friday when the
+    // file has none.
+    void resolveCalendar() {
+        const MpxCalendar* chosen = nullptr;
+        for (const auto& calendar : m_calendars)
+            if (calendar.name == m_projectCalendar) {
+                chosen = &calendar;
+                break;
+            }
+        if (!chosen && !m_calendars.empty())
+            chosen = &m_calendars.front();
+        if (!chosen)
+            return;
+        m_schedule.calendar.workingDays = chosen->workingDays;
+        m_schedule.calendar.exceptions = chosen->exceptions;
+    }
+
     Schedule m_schedule;
+    MpxLocale m_locale;
     std::vector<int> m_codes;
+    std::vector<int> m_resourceCodes;
     std::vector<PendingLink> m_links;
+    std::vector<PendingDuration> m_durations;
+    std::vector<PendingAssignment> m_assignments;
+    std::vector<std::pair<std::size_t, std::string>> m_resourceNames;
+    std::unordered_map<int, int> m_resourceById;
+    std::vector<MpxCalendar> m_calendars;
+    std::string m_projectCalendar = "Standard";
     std::size_t m_lineNumber = 0;
     char m_delimiter = ',';
     char m_decimalSeparator = '.';
     char m_dateSeparator = '/';
     char m_timeSeparator = ':';
     int m_dateOrder = 0;
+    int m_dateFormat = 1;
     int m_defaultStartTime = 8 * 60;
     int m_defaultFinishTime = 17 * 60;
     std::string m_am = "am";

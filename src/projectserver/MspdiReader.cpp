@@ -1,5 +1,6 @@
 #include "projectserver/MspdiReader.h"
 
+#include "projectserver/CalendarRecurrence.h"
 #include "projectserver/DurationText.h"
 #include "projectserver/ProjectFileBytes.h"
 #include "projectserver/ReadLimits.h"
@@ -9,8 +10,10 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace {
@@ -18,6 +21,12 @@ namespace {
 constexpr std::size_t maximumLinksPerTask = 10'000;
 const char* const documentType =
     "it declares a document type (<!DOCTYPE>), which Project never writes into its XML files";
+constexpr std::size_t maximumResources = 1'000'000;
+constexpr std::size_t maximumAssignments = 4'000'000;
+constexpr std::size_t maximumCalendars = 100'000;
+constexpr std::size_t maximumExceptionsPerCalendar = 10'000;
+// A resource unique ID that stands for no resource: work on a task without a resource.
+constexpr int noResource = -65535;
 
 // Thrown inside the parser; turned into a ScheduleReadError with the file's name.
 struct Malformed {
@@ -85,10 +94,19 @@ public:
                 schedule.daysPerMonth = number("DaysPerMonth", 1, 31);
             else if (element == u"Tasks")
                 readTasks(schedule);
+            else if (element == u"CalendarUID")
+                m_projectCalendar = number("CalendarUID", -1, std::numeric_limits<int>::max());
+            else if (element == u"Calendars")
+                readCalendars();
+            else if (element == u"Resources")
+                readResources(schedule);
+            else if (element == u"Assignments")
+                readAssignments(schedule);
             else
                 skip();
         }
         check();
+        resolveCalendar(schedule);
         if (schedule.title.empty()) {
             const std::string stem =
                 std::filesystem::path(name.empty() ? fileName : name).stem().string();
@@ -320,9 +338,263 @@ private:
         return link;
     }
 
+    // The calendar's days and exceptions as the file lists them; resolved once the whole file is
+    // read, when the project calendar is known.
+    struct Calendar {
+        int baseUniqueId = -1;
+        std::array<std::optional<bool>, 7> days;
+        std::vector<CalendarRecurrence> exceptions;
+        // The Project 2003 form of exceptions (WeekDay entries with DayType 0), used when the
+        // calendar has no Exceptions list.
+        std::vector<CalendarRecurrence> dayExceptions;
+        bool hasExceptionList = false;
+    };
+
+    void readResources(Schedule& schedule) {
+        std::vector<std::pair<int, ScheduleResource>> resources;
+        while (nextChild()) {
+            if (m_xml.name() != u"Resource") {
+                skip();
+                continue;
+            }
+            if (resources.size() >= maximumResources)
+                throw Malformed{"it holds more resources than can be printed"};
+            ScheduleResource resource;
+            int id = 0;
+            bool blank = false;
+            while (nextChild()) {
+                const auto e = m_xml.name();
+                if (e == u"UID")
+                    resource.uniqueId = number("Resource UID", 0, std::numeric_limits<int>::max());
+                else if (e == u"ID")
+                    id = number("Resource ID", 0, std::numeric_limits<int>::max());
+                else if (e == u"Name")
+                    resource.name = text();
+                else if (e == u"IsNull")
+                    blank = flag("IsNull");
+                else
+                    skip();
+            }
+            check();
+            // Unique ID 0 is Project's own nameless resource, never assigned by the user.
+            if (resource.uniqueId != 0 && !blank)
+                resources.emplace_back(id, std::move(resource));
+        }
+        check();
+        std::stable_sort(resources.begin(), resources.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        schedule.resources.reserve(resources.size());
+        for (auto& [id, resource] : resources)
+            schedule.resources.push_back(std::move(resource));
+    }
+
+    void readAssignments(Schedule& schedule) {
+        while (nextChild()) {
+            if (m_xml.name() != u"Assignment") {
+                skip();
+                continue;
+            }
+            if (schedule.assignments.size() >= maximumAssignments)
+                throw Malformed{"it holds more assignments than can be printed"};
+            ScheduleAssignment assignment;
+            while (nextChild()) {
+                const auto e = m_xml.name();
+                if (e == u"TaskUID")
+                    assignment.taskUniqueId = number("TaskUID", 0, std::numeric_limits<int>::max());
+                else if (e == u"ResourceUID")
+                    assignment.resourceUniqueId =
+                        number("ResourceUID", noResource, std::numeric_limits<int>::max());
+                else if (e == u"Units")
+                    assignment.units = units();
+                else
+                    skip();
+            }
+            check();
+            // Task 0 holds the budget resources' assignments, which no bar shows.
+            if (assignment.taskUniqueId != 0 && assignment.resourceUniqueId > 0)
+                schedule.assignments.push_back(assignment);
+        }
+        check();
+    }
+
+    double units() {
+        const std::string value = text();
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (value.empty() || end != value.c_str() + value.size() || !(v >= 0) || v > 1e6)
+            badValue("Units", value);
+        return v;
+    }
+
+    void readCalendars() {
+        while (nextChild()) {
+            if (m_xml.name() != u"Calendar") {
+                skip();
+                continue;
+            }
+            if (m_calendars.size() >= maximumCalendars)
+                throw Malformed{"it holds more calendars than can be read"};
+            int uniqueId = 0;
+            Calendar calendar;
+            while (nextChild()) {
+                const auto e = m_xml.name();
+                if (e == u"UID")
+                    uniqueId = number("Calendar UID", -1, std::numeric_limits<int>::max());
+                else if (e == u"BaseCalendarUID")
+                    calendar.baseUniqueId =
+                        number("BaseCalendarUID", -65535, std::numeric_limits<int>::max());
+                else if (e == u"WeekDays")
+                    readWeekDays(calendar);
+                else if (e == u"Exceptions")
+                    readExceptions(calendar);
+                else
+                    skip();
+            }
+            check();
+            m_calendars.emplace(uniqueId, std::move(calendar));
+        }
+        check();
+    }
+
+    void readWeekDays(Calendar& calendar) {
+        while (nextChild()) {
+            if (m_xml.name() != u"WeekDay") {
+                skip();
+                continue;
+            }
+            int dayType = -1;
+            std::optional<bool> working;
+            std::optional<ScheduleTime> from;
+            std::optional<ScheduleTime> to;
+            while (nextChild()) {
+                const auto e = m_xml.name();
+                if (e == u"DayType")
+                    dayType = number("DayType", 0, 7);
+                else if (e == u"DayWorking")
+                    working = flag("DayWorking");
+                else if (e == u"TimePeriod")
+                    readTimePeriod(from, to);
+                else
+                    skip();
+            }
+            check();
+            if (dayType >= 1 && working)
+                calendar.days[static_cast<std::size_t>(dayType - 1)] = *working;
+            else if (dayType == 0 && from && to &&
+                     calendar.dayExceptions.size() < maximumExceptionsPerCalendar) {
+                CalendarRecurrence range;
+                range.from = *from;
+                range.to = *to;
+                range.working = working.value_or(false);
+                calendar.dayExceptions.push_back(range);
+            }
+        }
+        check();
+    }
+
+    // The dates of a TimePeriod, as whole days.
+    void readTimePeriod(std::optional<ScheduleTime>& from, std::optional<ScheduleTime>& to) {
+        while (nextChild()) {
+            const auto e = m_xml.name();
+            if (e == u"FromDate")
+                from = wholeDay(date("FromDate"));
+            else if (e == u"ToDate")
+                to = wholeDay(date("ToDate"));
+            else
+                skip();
+        }
+        check();
+    }
+
+    static ScheduleTime wholeDay(ScheduleTime time) {
+        constexpr std::int64_t day = 24 * 60;
+        return ScheduleTime{time.minutes - ((time.minutes % day) + day) % day};
+    }
+
+    void readExceptions(Calendar& calendar) {
+        calendar.hasExceptionList = true;
+        while (nextChild()) {
+            if (m_xml.name() != u"Exception") {
+                skip();
+                continue;
+            }
+            CalendarRecurrence rule;
+            std::optional<ScheduleTime> from;
+            std::optional<ScheduleTime> to;
+            int monthItem = 3;
+            while (nextChild()) {
+                const auto e = m_xml.name();
+                if (e == u"TimePeriod")
+                    readTimePeriod(from, to);
+                else if (e == u"Occurrences")
+                    rule.occurrences = number("Occurrences", 0, 100'000);
+                else if (e == u"Type")
+                    rule.kind = static_cast<CalendarRecurrence::Kind>(number("Type", 1, 7));
+                else if (e == u"Period")
+                    rule.period = number("Period", 0, 100'000);
+                else if (e == u"DaysOfWeek")
+                    rule.daysOfWeek = number("DaysOfWeek", 0, 127);
+                else if (e == u"MonthItem")
+                    monthItem = number("MonthItem", 0, 9);
+                else if (e == u"MonthPosition")
+                    rule.position = number("MonthPosition", 0, 4);
+                else if (e == u"Month")
+                    rule.month = number("Month", 0, 11) + 1;
+                else if (e == u"MonthDay")
+                    rule.monthDay = number("MonthDay", 1, 31);
+                else if (e == u"DayWorking")
+                    rule.working = flag("DayWorking");
+                else
+                    skip();
+            }
+            check();
+            // Month items 3 to 9 name Sunday to Saturday; day, weekday and weekend day (0 to 2)
+            // are not expanded.
+            if (monthItem < 3 && (rule.kind == CalendarRecurrence::Kind::MonthlyByPosition ||
+                                  rule.kind == CalendarRecurrence::Kind::YearlyByPosition))
+                continue;
+            rule.weekday = monthItem - 3;
+            if (from && to && calendar.exceptions.size() < maximumExceptionsPerCalendar) {
+                rule.from = *from;
+                rule.to = *to;
+                calendar.exceptions.push_back(rule);
+            }
+        }
+        check();
+    }
+
+    // The project calendar, following its base calendars; Monday to Friday when the file names
+    // none that it holds.
+    void resolveCalendar(Schedule& schedule) const {
+        auto found = m_calendars.find(m_projectCalendar);
+        if (found == m_calendars.end())
+            return;
+        std::vector<const Calendar*> chain;
+        while (found != m_calendars.end() && chain.size() < 16) {
+            chain.push_back(&found->second);
+            if (found->second.baseUniqueId < 0)
+                break;
+            found = m_calendars.find(found->second.baseUniqueId);
+        }
+        ScheduleCalendar calendar;
+        std::vector<CalendarRecurrence> rules;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Calendar& link = **it;
+            for (std::size_t d = 0; d < 7; ++d)
+                if (link.days[d])
+                    calendar.workingDays[d] = *link.days[d];
+            const auto& own = link.hasExceptionList ? link.exceptions : link.dayExceptions;
+            rules.insert(rules.end(), own.begin(), own.end());
+        }
+        calendar.exceptions = CalendarRecurrence::resolve(rules);
+        schedule.calendar = std::move(calendar);
+    }
+
     QXmlStreamReader m_xml;
     // Elements open around the reader's position.
     std::size_t m_depth = 0;
+    int m_projectCalendar = 1;
+    std::map<int, Calendar> m_calendars;
 };
 
 } // namespace

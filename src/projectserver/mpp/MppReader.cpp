@@ -8,9 +8,11 @@
 #include "projectserver/ScheduleReadError.h"
 #include "projectserver/mpp/CompoundFile.h"
 #include "projectserver/mpp/LittleEndian.h"
+#include "projectserver/mpp/MppCalendarTable.h"
 #include "projectserver/mpp/MppFieldMap.h"
 #include "projectserver/mpp/MppProps.h"
 #include "projectserver/mpp/MppRecordView.h"
+#include "projectserver/mpp/MppResourceTable.h"
 #include "projectserver/mpp/MppVarData.h"
 
 #include <algorithm>
@@ -595,5 +597,12 @@ Schedule MppReader::readContainer(const CompoundFile& file) {
     schedule.tasks.reserve(rows.size());
     for (Row& row : rows)
         schedule.tasks.push_back(std::move(row.task));
+
+    const MppTableSource tables{
+        file,           context.storage, std::stoi(suffix), context.identity.application,
+        context.xorKey, context.props};
+    schedule.resources = MppResourceTable::readResources(tables);
+    schedule.assignments = MppResourceTable::readAssignments(tables);
+    schedule.calendar = MppCalendarTable::readProjectCalendar(tables);
     return schedule;
 }

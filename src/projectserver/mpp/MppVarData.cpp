@@ -48,6 +48,24 @@ bool MppVarData::has(std::uint32_t uniqueId, std::uint32_t key) const {
     return m_offsets.contains({uniqueId, key});
 }
 
+bool MppVarData::hasAny(std::uint32_t uniqueId) const {
+    const auto found = m_offsets.lower_bound({uniqueId, 0});
+    return found != m_offsets.end() && found->first.first == uniqueId;
+}
+
+std::vector<std::uint8_t> MppVarData::bytes(std::uint32_t uniqueId, std::uint32_t key) const {
+    using namespace LittleEndian;
+    const auto found = m_offsets.find({uniqueId, key});
+    if (found == m_offsets.end() || !fits(m_data, found->second, 4))
+        return {};
+    const std::size_t at = std::size_t{found->second} + 4;
+    const std::uint32_t length = u32(m_data, found->second, "a var-data value");
+    if (!fits(m_data, at, length))
+        return {};
+    return {m_data.begin() + static_cast<long>(at),
+            m_data.begin() + static_cast<long>(at + length)};
+}
+
 std::string MppVarData::text(std::uint32_t uniqueId, std::uint32_t key) const {
     using namespace LittleEndian;
     const auto found = m_offsets.find({uniqueId, key});

@@ -17,6 +17,10 @@ public:
                bool wideEntries);
 
     bool has(std::uint32_t uniqueId, std::uint32_t key) const;
+    // Whether the row holds any value at all (rows deleted from a table hold none).
+    bool hasAny(std::uint32_t uniqueId) const;
+    // A value's bytes as stored; empty when absent or when it runs past the data.
+    std::vector<std::uint8_t> bytes(std::uint32_t uniqueId, std::uint32_t key) const;
     // A NUL-terminated UTF-16LE value as UTF-8, cut to ReadLimits::textLength; empty when absent.
     std::string text(std::uint32_t uniqueId, std::uint32_t key) const;
 

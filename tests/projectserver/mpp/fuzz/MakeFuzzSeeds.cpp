@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -50,9 +51,7 @@ Bytes trimmedProps(const Bytes& props, const std::set<std::uint32_t>& keep) {
 }
 
 // Only the field map entries of the fields the reader uses, in their order.
-Bytes trimmedFieldMap(const Bytes& map) {
-    const std::set<std::uint32_t> used = {0x56, 0x17, 0xF9,  0x1D,  0xB5,  0x23, 0x24,
-                                          0x20, 0x0E, 0x503, 0x504, 0x508, 0x509};
+Bytes trimmedFieldMap(const Bytes& map, const std::set<std::uint32_t>& used) {
     Bytes out;
     for (std::size_t at = 0; at + 28 <= map.size(); at += 28)
         if (used.contains(get32(map, at + 12) & 0xFFFF))
@@ -63,7 +62,8 @@ Bytes trimmedFieldMap(const Bytes& map) {
 
 Bytes projectProps(const Bytes& props) {
     Bytes out = trimmedProps(props, {0x02400002, 0x02400008, 0x02400015, 0x0240001D, 0x0240001E,
-                                     0x0240138F, 0x00020014, 0x03000014});
+                                     0x0240138F, 0x00020014, 0x03000014, 0x00020015, 0x03000015,
+                                     0x00020017, 0x03000017, 0x0240000E, 0x02401388});
     // Rewrite the field maps' items with their trimmed contents.
     Bytes result(out.begin(), out.begin() + 16);
     for (std::size_t at = 16; at + 12 <= out.size();) {
@@ -72,7 +72,12 @@ Bytes projectProps(const Bytes& props) {
         Bytes data(out.begin() + static_cast<long>(at + 12),
                    out.begin() + static_cast<long>(at + 12 + size));
         if (key == 0x00020014 || key == 0x03000014)
-            data = trimmedFieldMap(data);
+            data = trimmedFieldMap(data, {0x56, 0x17, 0xF9, 0x1D, 0xB5, 0x23, 0x24, 0x20, 0x0E,
+                                          0x503, 0x504, 0x508, 0x509});
+        else if (key == 0x00020015 || key == 0x03000015)
+            data = trimmedFieldMap(data, {27, 0, 1}); // resources
+        else if (key == 0x00020017 || key == 0x03000017)
+            data = trimmedFieldMap(data, {0, 1, 2, 7}); // assignments
         const auto length = static_cast<std::uint32_t>(data.size());
         for (int i = 0; i < 4; ++i)
             result.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
@@ -120,13 +125,32 @@ Bytes cutDown(const std::string& path, const std::string& suffix) {
         const Bytes data2 = file.stream(task + "Fixed2Data");
         const std::size_t size2 = data2.size() / items;
         builder.addStream(task + "Fixed2Data",
-                          Bytes(data2.begin(), data2.begin() + static_cast<long>(Rows * size2)));
+                          Bytes(data2.begin(), data2.begin() + static_cast<long>(std::min(
+                                                                   data2.size(), Rows * size2))));
     }
     const Bytes varMeta = file.stream(task + "VarMeta");
     builder.addStream(task + "VarMeta", firstRows(varMeta, 24, suffix == "9" ? 8 : 12, Rows));
     builder.addStream(task + "Var2Data", file.stream(task + "Var2Data"));
     builder.addStream(link + "FixedMeta", firstRows(file.stream(link + "FixedMeta"), 16, 10, 3));
     builder.addStream(link + "FixedData", file.stream(link + "FixedData"));
+    // Resources, assignments and calendars: their first rows, the data whole.
+    const bool wide = suffix != "9";
+    for (const auto& [table, itemSize, rows] :
+         {std::tuple{"TBkndRsc", 37, 6}, std::tuple{"TBkndAssn", 34, 4},
+          std::tuple{"TBkndCal", 10, 6}}) {
+        const std::string prefix = storage + "/" + table + "/";
+        if (!file.hasStream(prefix + "FixedMeta"))
+            continue;
+        builder.addStream(prefix + "FixedMeta", firstRows(file.stream(prefix + "FixedMeta"), 16,
+                                                          static_cast<std::size_t>(itemSize),
+                                                          static_cast<std::size_t>(rows)));
+        for (const char* stream : {"FixedData", "Var2Data"})
+            if (file.hasStream(prefix + stream))
+                builder.addStream(prefix + stream, file.stream(prefix + stream));
+        if (file.hasStream(prefix + "VarMeta"))
+            builder.addStream(prefix + "VarMeta", firstRows(file.stream(prefix + "VarMeta"), 24,
+                                                            wide ? 12 : 8, 3 * rows));
+    }
     return builder.build();
 }
 
@@ -143,6 +167,18 @@ int main(int argc, char* argv[]) {
     write(out + "/mpp12.mpp", cutDown(corpus + "/task-links-project2007-mpp12.mpp", "12"));
     write(out + "/mpp14-2010.mpp", cutDown(corpus + "/task-links-project2010-mpp14.mpp", "14"));
     write(out + "/mpp14-2019.mpp", cutDown(corpus + "/task-links-project2019-mpp14.mpp", "14"));
+    const std::string more = corpus + "/resources-calendars/";
+    write(out + "/resources-mpp9.mpp",
+          cutDown(more + "deleted-resource-assignments-mpp9-project2003.mpp", "9"));
+    write(out + "/resources-mpp12.mpp",
+          cutDown(more + "assignment-flags-project2007-mpp12.mpp", "12"));
+    write(out + "/resources-mpp14.mpp",
+          cutDown(more + "ResourceIdAndUniqueId-project2013-mpp14.mpp", "14"));
+    write(out + "/exceptions-mpp9.mpp", cutDown(more + "mpp9exceptions.mpp", "9"));
+    write(out + "/recurring-mpp12.mpp",
+          cutDown(more + "calendar-recurring-exceptions-project2010-mpp12.mpp", "12"));
+    write(out + "/recurring-mpp14.mpp",
+          cutDown(more + "calendar-recurring-exceptions-project2016-mpp14.mpp", "14"));
     CompoundFileBuilder builder;
     builder.addStream("a/small", Bytes(200, 0x11));
     builder.addStream("a/b/big", Bytes(5000, 0x22));
