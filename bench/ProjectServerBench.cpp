@@ -1,6 +1,7 @@
 // How long the substitute project server takes for a print run's calls on one file, from creating
 // the instance to the end of quit, printing a 500-task schedule to the PDF printer; then 20 such
-// files in a row (the run's own pauses are not part of this: it makes none).
+// files in a row (the run's own pauses are not part of this: it makes none). The schedule holds
+// links of every type between its tasks, ten resources and 500 assignments of them.
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
@@ -39,9 +40,24 @@ void writeSchedule(const std::filesystem::path& file, int tasks) {
         if (i > 1 && !summary)
             out << "<PredecessorLink><PredecessorUID>" << i - 1
                 << "</PredecessorUID><Type>1</Type></PredecessorLink>";
+        // 200 more links, of all four types, with lags and leads, some across many rows.
+        if (i > 100 && i % 2 == 0)
+            out << "<PredecessorLink><PredecessorUID>" << i - 2 - (i * 7) % 37
+                << "</PredecessorUID><Type>" << (i / 2) % 4 << "</Type><LinkLag>"
+                << ((i / 2) % 3 - 1) * 4800 << "</LinkLag><LagFormat>7</LagFormat>"
+                << "</PredecessorLink>";
         out << "</Task>\n";
     }
-    out << "</Tasks>\n</Project>\n";
+    out << "</Tasks>\n<Resources>\n";
+    for (int r = 1; r <= 10; ++r)
+        out << "<Resource><UID>" << r << "</UID><ID>" << r << "</ID><Name>Crew " << r
+            << "</Name></Resource>\n";
+    out << "</Resources>\n<Assignments>\n";
+    for (int a = 0; a < 500; ++a)
+        out << "<Assignment><UID>" << a + 1 << "</UID><TaskUID>" << 1 + a % tasks
+            << "</TaskUID><ResourceUID>" << 1 + (a * 3) % 10 << "</ResourceUID><Units>"
+            << (a % 4 == 0 ? "0.5" : "1") << "</Units></Assignment>\n";
+    out << "</Assignments>\n</Project>\n";
 }
 
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
