@@ -5,6 +5,7 @@
 #include "projectserver/GanttPainter.h"
 #include "projectserver/PdfPrinterOutput.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -21,6 +22,11 @@ namespace {
 
 std::string fileNameOf(const std::string& documentPath) {
     return std::filesystem::path(documentPath).filename().string();
+}
+
+ScheduleTime today() {
+    const QDate date = QDate::currentDate();
+    return ScheduleTime::fromParts(date.year(), date.month(), date.day());
 }
 
 // The pages the settings ask for; fails on a range that holds none.
@@ -79,7 +85,7 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
         GanttLayout::compute(schedule, layoutOptions(settings, printer.pageLayout()));
     const auto range = pageRange(layout, settings);
     const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
-                             {settings.draft, settings.color});
+                             {settings.draft, settings.color, today()});
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure("The printer \"" + printerName + "\" cannot start a job.");
@@ -120,7 +126,7 @@ int GanttPrinter::printPdf(const Schedule& schedule, const std::string& document
             GanttLayout::compute(schedule, layoutOptions(settings, writer.pageLayout()));
         const auto range = pageRange(layout, settings);
         const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
-                                 {settings.draft, settings.color});
+                                 {settings.draft, settings.color, today()});
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
