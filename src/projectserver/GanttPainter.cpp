@@ -77,8 +77,8 @@ QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
 }
 
 QString unitsText(double units) {
-    const double percent = std::round(units * 1000) / 10;
-    return QString::number(percent, 'g', 6) + '%';
+    // Whole percents, as Project shows them.
+    return QString::number(std::llround((units >= 0 && units <= 1e7 ? units : 0) * 100)) + '%';
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Page breaking and timescale tiling, checked on the layout rather than on painted pixels.
 #include "projectserver/GanttLayout.h"
 #include "platform/Failure.h"
+#include "projectserver/ScheduleReader.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,21 @@ TEST(GanttLayout, LegendBandHoldsItsLinesAndKeysTheBarKindsUsed) {
     schedule.tasks[4].blank = true; // no bar, so no key
     const GanttLayout all = GanttLayout::compute(schedule, {});
     EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::Summary}));
+}
+
+// The samples print without wasted pages: the garage on two, all four on no more than eight.
+TEST(GanttLayout, SamplesPrintOnFewPages) {
+    std::size_t total = 0;
+    for (const char* name : {"Garage Construction.xml", "Office Move.xml", "Trade Show Exhibit.mpx",
+                             "Website Launch.xml"}) {
+        const Schedule schedule =
+            ScheduleReader::Read(std::string(TANDOREL_SOURCE_DIR "/data/Samples/") + name);
+        const GanttLayout layout = GanttLayout::compute(schedule, {});
+        EXPECT_EQ(layout.tiles.size(), 1u) << name;
+        if (std::string(name) == "Garage Construction.xml") {
+            EXPECT_LE(layout.pages.size(), 2u);
+        }
+        total += layout.pages.size();
+    }
+    EXPECT_LE(total, 8u);
 }
