@@ -1,14 +1,21 @@
 // How long the substitute project server takes for a print run's calls on one file, from creating
 // the instance to the end of quit, printing a 500-task schedule to the PDF printer; then 20 such
 // files in a row (the run's own pauses are not part of this: it makes none). The schedule holds
-// links of every type between its tasks, ten resources and 500 assignments of them.
+// links of every type between its tasks, ten resources and 500 assignments of them. Last, the
+// reading and printing alone, in this process, in wall and processor time: the part of the
+// figures that the chart's layout and painting make, steadier on a busy machine.
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "projectserver/GanttPrinter.h"
+#include "projectserver/ScheduleReader.h"
+
+#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,7 +87,7 @@ double printOne(AutomationServer& server, KeyValueStore& store, const std::strin
 
 } // namespace
 
-int main(int, char* argv[]) {
+int main(int argc, char* argv[]) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("tandorel-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -101,6 +108,21 @@ int main(int, char* argv[]) {
         total += printOne(*server, *store, file.string(),
                           (folder / ("run-" + std::to_string(i) + ".pdf")).string());
     std::printf("20 files, 500 tasks each: %.3f s in all, %.3f s a file\n", total, total / 20);
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const auto wallBegin = std::chrono::steady_clock::now();
+    const std::clock_t cpuBegin = std::clock();
+    int pages = 0;
+    for (int i = 0; i < 20; ++i)
+        pages = GanttPrinter::printPdf(ScheduleReader::Read(file.string()), file.string(),
+                                       (folder / "direct.pdf").string(), PrintSettings{});
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+    const double cpu = static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC;
+    std::printf("read and print alone, in process: %.1f ms a file, %.1f ms of processor time "
+                "(%d pages)\n",
+                wall / 20 * 1000, cpu / 20 * 1000, pages);
     std::filesystem::remove_all(folder);
     return 0;
 }
