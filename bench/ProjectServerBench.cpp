@@ -1,18 +1,25 @@
 // How long the substitute project server takes for a print run's calls on one file, from creating
 // the instance to the end of quit, printing a 500-task schedule to the PDF printer; then 20 such
 // files in a row (the run's own pauses are not part of this: it makes none). The same schedule with
-// resources, 500 assignments, 200 more links and a calendar with exceptions is timed beside it.
-// Then the largest file of the corpus and a 5,000-task schedule, the sizes the readers' limits
-// must leave alone.
+// resources, 500 assignments, 200 more links of every type with lags and leads, and a calendar
+// with exceptions is timed beside it. Then the largest file of the corpus and a 5,000-task
+// schedule, the sizes the readers' limits must leave alone. Last, the reading and printing of
+// the full schedule alone, in this process, in wall and processor time: the part of the figures
+// that the chart's layout and painting make, steadier on a busy machine.
 //   bench_projectserver [corpus folder]
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "projectserver/GanttPrinter.h"
+#include "projectserver/ScheduleReader.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,9 +65,12 @@ void writeSchedule(const std::filesystem::path& file, int tasks, bool withResour
         if (i > 1 && !summary)
             out << "<PredecessorLink><PredecessorUID>" << i - 1
                 << "</PredecessorUID><Type>1</Type></PredecessorLink>";
-        if (withResources && i > 3 && !summary && i % 9 < 4)
-            out << "<PredecessorLink><PredecessorUID>" << i - 3
-                << "</PredecessorUID><Type>3</Type></PredecessorLink>";
+        // 200 more links, of all four types, with lags and leads, some across many rows.
+        if (withResources && i > 100 && i % 2 == 0)
+            out << "<PredecessorLink><PredecessorUID>" << i - 2 - (i * 7) % 37
+                << "</PredecessorUID><Type>" << (i / 2) % 4 << "</Type><LinkLag>"
+                << ((i / 2) % 3 - 1) * 4800 << "</LinkLag><LagFormat>7</LagFormat>"
+                << "</PredecessorLink>";
         out << "</Task>\n";
     }
     out << "</Tasks>\n";
@@ -169,6 +179,21 @@ int main(int argc, char* argv[]) {
     const double seconds = bestOf(3, *server, *store, big.string(), (folder / "big.pdf").string());
     std::printf("one file, 5,000 tasks: %.3f s (PDF %ju bytes)\n", seconds,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "big.pdf")));
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const auto wallBegin = std::chrono::steady_clock::now();
+    const std::clock_t cpuBegin = std::clock();
+    int pages = 0;
+    for (int i = 0; i < 20; ++i)
+        pages = GanttPrinter::printPdf(ScheduleReader::Read(full.string()), full.string(),
+                                       (folder / "direct.pdf").string(), PrintSettings{});
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+    const double cpu = static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC;
+    std::printf("read and print alone, in process: %.1f ms a file, %.1f ms of processor time "
+                "(%d pages)\n",
+                wall / 20 * 1000, cpu / 20 * 1000, pages);
     std::filesystem::remove_all(folder);
     return 0;
 }

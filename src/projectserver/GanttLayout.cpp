@@ -14,33 +14,21 @@ std::int64_t dayNumber(ScheduleTime t) {
                           : (t.minutes - minutesPerDay + 1) / minutesPerDay;
 }
 
-struct Scale {
+struct Tiers {
     GanttLayout::TimeUnit minor;
     GanttLayout::TimeUnit major;
-    double pointsPerDay;
 };
 
-// The finest timescale whose chart stays within a few pages across.
-Scale chooseScale(double days, double firstTileWidth, bool onePageWide) {
-    using U = GanttLayout::TimeUnit;
-    if (onePageWide) {
-        const double ppd = firstTileWidth / std::max(1.0, days);
-        if (ppd >= 12)
-            return {U::Day, U::Week, ppd};
-        if (ppd >= 3)
-            return {U::Week, U::Month, ppd};
-        if (ppd >= 0.4)
-            return {U::Month, U::Year, ppd};
-        return {U::Year, U::Year, ppd};
-    }
-    if (days * 18 <= 3 * firstTileWidth)
-        return {U::Day, U::Week, 18};
-    if (days * 6 <= 4 * firstTileWidth)
-        return {U::Week, U::Month, 6};
-    if (days * 1.5 <= 6 * firstTileWidth)
-        return {U::Month, U::Year, 1.5};
-    return {U::Year, U::Year, 0.25};
-}
+// From the finest to the coarsest.
+constexpr Tiers tierChoices[] = {
+    {GanttLayout::TimeUnit::Day, GanttLayout::TimeUnit::Week},
+    {GanttLayout::TimeUnit::Week, GanttLayout::TimeUnit::Month},
+    {GanttLayout::TimeUnit::Month, GanttLayout::TimeUnit::Quarter},
+    {GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year},
+};
+
+// A short schedule is not blown up past this: its timescale runs on to the page's edge instead.
+constexpr double mostPointsPerDay = 48;
 
 } // namespace
 
@@ -55,10 +43,15 @@ ScheduleTime GanttLayout::unitStart(ScheduleTime time, TimeUnit unit) {
         return {(day - weekday) * minutesPerDay};
     }
     case TimeUnit::Month:
+    case TimeUnit::Quarter:
     case TimeUnit::Year: {
         int y, m, d, h, mi;
         time.toParts(y, m, d, h, mi);
-        return ScheduleTime::fromParts(y, unit == TimeUnit::Year ? 1 : m, 1);
+        if (unit == TimeUnit::Year)
+            m = 1;
+        else if (unit == TimeUnit::Quarter)
+            m = (m - 1) / 3 * 3 + 1;
+        return ScheduleTime::fromParts(y, m, 1);
     }
     }
     return time;
@@ -71,11 +64,13 @@ ScheduleTime GanttLayout::nextUnit(ScheduleTime time, TimeUnit unit) {
         return {start.minutes + minutesPerDay};
     case TimeUnit::Week:
         return {start.minutes + 7 * minutesPerDay};
-    case TimeUnit::Month: {
+    case TimeUnit::Month:
+    case TimeUnit::Quarter: {
         int y, m, d, h, mi;
         start.toParts(y, m, d, h, mi);
-        return m == 12 ? ScheduleTime::fromParts(y + 1, 1, 1)
-                       : ScheduleTime::fromParts(y, m + 1, 1);
+        m += unit == TimeUnit::Month ? 1 : 3;
+        return m > 12 ? ScheduleTime::fromParts(y + 1, m - 12, 1)
+                      : ScheduleTime::fromParts(y, m, 1);
     }
     case TimeUnit::Year: {
         int y, m, d, h, mi;
@@ -88,6 +83,21 @@ ScheduleTime GanttLayout::nextUnit(ScheduleTime time, TimeUnit unit) {
 
 double GanttLayout::xOf(ScheduleTime time) const {
     return static_cast<double>(time.minutes - origin.minutes) / minutesPerDay * pointsPerDay;
+}
+
+double GanttLayout::legiblePointsPerDay(TimeUnit minorUnit) {
+    switch (minorUnit) {
+    case TimeUnit::Day:
+        return 12; // a weekday's letter a day
+    case TimeUnit::Week:
+        return 2.5; // the day of the month a week
+    case TimeUnit::Month:
+        return 0.4; // a month's letter, a quarter's "Q2 '27"
+    case TimeUnit::Quarter:
+    case TimeUnit::Year:
+        return 0.12; // "Q2" a quarter, the year above
+    }
+    return 1;
 }
 
 ScheduleTime GanttLayout::timeAt(double x) const {
@@ -104,14 +114,29 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
         layout.tableWidth += c.width;
 
     const double available = options.pageHeight - 2 * options.margin - layout.headerHeight -
-                             layout.footerHeight - layout.columnHeaderHeight;
+                             layout.legendHeight - layout.columnHeaderHeight;
     if (!(available >= layout.rowHeight) || !(layout.contentWidth() >= layout.tableWidth + 72))
         throw Failure("The paper is too small to print a Gantt chart on.");
     layout.rowsPerPage = static_cast<std::size_t>(std::floor(available / layout.rowHeight));
 
-    for (std::size_t i = 0; i < schedule.tasks.size(); ++i)
-        if (schedule.tasks[i].outlineLevel > 0)
-            layout.rows.push_back(i);
+    bool kinds[4] = {};
+    for (std::size_t i = 0; i < schedule.tasks.size(); ++i) {
+        const auto& task = schedule.tasks[i];
+        if (task.outlineLevel <= 0)
+            continue;
+        layout.rows.push_back(i);
+        if (task.blank || !task.start)
+            continue;
+        const BarKind kind = task.milestone ? BarKind::Milestone
+                             : task.summary ? BarKind::Summary
+                                            : BarKind::Task;
+        kinds[static_cast<int>(kind)] = true;
+        if (kind == BarKind::Task && task.percentComplete > 0)
+            kinds[static_cast<int>(BarKind::Progress)] = true;
+    }
+    for (int kind = 0; kind < 4; ++kind)
+        if (kinds[kind])
+            layout.legendKeys.push_back(static_cast<BarKind>(kind));
 
     // The span to show: the tasks' dates, unless the caller names the dates.
     std::optional<ScheduleTime> first = options.fromDate;
@@ -141,21 +166,40 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
     if (last->minutes - first->minutes > century)
         last->minutes = first->minutes + century;
 
-    const double firstTileWidth = layout.contentWidth() - layout.tableWidth;
-    const double days = static_cast<double>(last->minutes - first->minutes) / minutesPerDay + 7;
-    const Scale scale = chooseScale(days, firstTileWidth, options.onePageWide);
-    layout.minorUnit = scale.minor;
-    layout.majorUnit = scale.major;
-    // Days start on the week's Monday, as the upper tier does.
-    layout.origin = unitStart(*first, scale.minor == TimeUnit::Day ? TimeUnit::Week : scale.minor);
-    layout.end = nextUnit(*last, scale.minor);
-    if (!options.onePageWide)
-        layout.end = nextUnit(layout.end, scale.minor); // a little room after the last bar
-    layout.pointsPerDay = scale.pointsPerDay;
-    if (options.onePageWide)
-        layout.pointsPerDay = firstTileWidth * minutesPerDay /
-                              static_cast<double>(layout.end.minutes - layout.origin.minutes);
-    layout.timescaleWidth = layout.xOf(layout.end);
+    // The finest tiers legible with the chart one page across; the coarsest when none is (or
+    // when the caller asks for one page across whatever it takes).
+    const double firstTileWidth = layout.firstTileRoom();
+    const bool datesGiven = options.fromDate && options.toDate;
+    double spanDays = 1;
+    for (std::size_t choice = 0; choice < std::size(tierChoices); ++choice) {
+        const Tiers tiers = tierChoices[choice];
+        layout.minorUnit = tiers.minor;
+        layout.majorUnit = tiers.major;
+        // Days start on the week's Monday, as the upper tier does.
+        layout.origin =
+            unitStart(*first, tiers.minor == TimeUnit::Day ? TimeUnit::Week : tiers.minor);
+        layout.end = nextUnit(*last, tiers.minor);
+        if (!datesGiven)
+            layout.end = nextUnit(layout.end, tiers.minor); // a little room after the last bar
+        spanDays = static_cast<double>(layout.end.minutes - layout.origin.minutes) / minutesPerDay;
+        if (firstTileWidth / spanDays >= legiblePointsPerDay(tiers.minor))
+            break;
+    }
+    const double legible = legiblePointsPerDay(layout.minorUnit);
+    if (options.onePageWide || firstTileWidth / spanDays >= legible) {
+        layout.pointsPerDay = firstTileWidth / spanDays;
+        if (layout.pointsPerDay > mostPointsPerDay && !datesGiven) {
+            layout.pointsPerDay = mostPointsPerDay;
+            layout.end = layout.timeAt(firstTileWidth);
+        }
+        layout.timescaleWidth = firstTileWidth;
+    } else {
+        // As few tiles as keep the labels legible, the scale stretched to fill the last one.
+        const double pagesAfterFirst =
+            std::ceil((spanDays * legible - firstTileWidth) / layout.contentWidth());
+        layout.timescaleWidth = firstTileWidth + pagesAfterFirst * layout.contentWidth();
+        layout.pointsPerDay = layout.timescaleWidth / spanDays;
+    }
 
     double x = 0;
     for (bool firstTile = true; x < layout.timescaleWidth - 0.01 || firstTile; firstTile = false) {

@@ -7,10 +7,18 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace {
+
+using BarKind = GanttLayout::BarKind;
+using TimeUnit = GanttLayout::TimeUnit;
+
+constexpr std::int64_t minutesPerDay = 1440;
 
 const char* const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -28,16 +36,104 @@ QFont font(double points, bool bold = false) {
     return f;
 }
 
+std::int64_t dayNumber(ScheduleTime time) {
+    return time.minutes >= 0 ? time.minutes / minutesPerDay
+                             : (time.minutes - minutesPerDay + 1) / minutesPerDay;
+}
+
 int weekdayOf(ScheduleTime time) {
-    const std::int64_t day = time.minutes >= 0 ? time.minutes / 1440 : (time.minutes - 1439) / 1440;
-    return static_cast<int>(((day % 7) + 7 + 3) % 7); // 0: Monday
+    return static_cast<int>(((dayNumber(time) % 7) + 7 + 3) % 7); // 0: Monday
+}
+
+// A unit's labels, longest first; the timescale shows the first that fits.
+QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
+    int y, m, d, h, mi;
+    t.toParts(y, m, d, h, mi);
+    const QString month = QString::fromLatin1(months[m - 1]);
+    const QString shortYear = QStringLiteral("'%1").arg(((y % 100) + 100) % 100, 2, 10, QChar('0'));
+    const int quarter = (m - 1) / 3 + 1;
+    switch (unit) {
+    case TimeUnit::Day:
+        return {QString(QChar(weekdays[weekdayOf(t)][0]))};
+    case TimeUnit::Week:
+        if (!upper)
+            return {QString::number(d)};
+        return {QStringLiteral("%1 %2, %3").arg(month).arg(d).arg(shortYear),
+                QStringLiteral("%1 %2").arg(month).arg(d), QString::number(d)};
+    case TimeUnit::Month:
+        if (!upper)
+            return {month, month.left(1)};
+        return {QStringLiteral("%1 %2").arg(month).arg(y), month + ' ' + shortYear, month,
+                month.left(1)};
+    case TimeUnit::Quarter:
+        if (!upper)
+            return {QStringLiteral("Q%1").arg(quarter)};
+        return {QStringLiteral("Qtr %1, %2").arg(quarter).arg(y),
+                QStringLiteral("Q%1 %2").arg(quarter).arg(shortYear),
+                QStringLiteral("Q%1").arg(quarter)};
+    case TimeUnit::Year:
+        return {QString::number(y), shortYear};
+    }
+    return {};
+}
+
+QString unitsText(double units) {
+    // Whole percents, as Project shows them.
+    return QString::number(std::llround((units >= 0 && units <= 1e7 ? units : 0) * 100)) + '%';
 }
 
 } // namespace
 
 GanttPainter::GanttPainter(const Schedule& schedule, const GanttLayout& layout,
                            std::string fileName, Style style)
-    : m_schedule(schedule), m_layout(layout), m_fileName(std::move(fileName)), m_style(style) {}
+    : m_schedule(schedule), m_layout(layout), m_fileName(std::move(fileName)), m_style(style),
+      m_links(GanttLinkRouter::route(schedule, layout)) {
+    std::unordered_map<int, const std::string*> names;
+    for (const auto& resource : schedule.resources)
+        names.emplace(resource.uniqueId, &resource.name);
+    for (const auto& assignment : schedule.assignments) {
+        const auto name = names.find(assignment.resourceUniqueId);
+        if (name == names.end() || name->second->empty())
+            continue;
+        std::string& text = m_resourceTexts[assignment.taskUniqueId];
+        if (!text.empty())
+            text += ", ";
+        text += *name->second;
+        if (std::abs(assignment.units - 1.0) > 0.0005)
+            text += "[" + unitsText(assignment.units).toStdString() + "]";
+    }
+
+    // The timescale is short wherever days are wide enough to shade: the whole chart is at most
+    // a few pages across then.
+    if (style.draft || layout.pointsPerDay < shadedPointsPerDay)
+        return;
+    const std::int64_t first = dayNumber(layout.origin);
+    const std::int64_t end = dayNumber(layout.end) + 1;
+    std::vector<char> working(static_cast<std::size_t>(std::max<std::int64_t>(0, end - first)));
+    for (std::int64_t day = first; day < end; ++day)
+        working[static_cast<std::size_t>(day - first)] =
+            schedule.calendar.workingDays[static_cast<std::size_t>(((day % 7) + 7 + 4) % 7)];
+    // Later exceptions win, as ScheduleCalendar::isWorkingDay has it.
+    for (const auto& exception : schedule.calendar.exceptions) {
+        const std::int64_t from = std::max(first, dayNumber(exception.from));
+        const std::int64_t to = std::min(end - 1, dayNumber(exception.to));
+        for (std::int64_t day = from; day <= to; ++day)
+            working[static_cast<std::size_t>(day - first)] = exception.working;
+    }
+    for (std::int64_t day = first; day < end; ++day) {
+        if (working[static_cast<std::size_t>(day - first)])
+            continue;
+        if (!m_nonWorkingDays.empty() && m_nonWorkingDays.back().second == day)
+            m_nonWorkingDays.back().second = day + 1;
+        else
+            m_nonWorkingDays.emplace_back(day, day + 1);
+    }
+}
+
+std::string GanttPainter::resourceText(int taskUniqueId) const {
+    const auto text = m_resourceTexts.find(taskUniqueId);
+    return text == m_resourceTexts.end() ? std::string() : text->second;
+}
 
 std::string GanttPainter::dateText(ScheduleTime time) {
     int y, m, d, h, mi;
@@ -60,31 +156,72 @@ std::vector<std::string> GanttPainter::rowTexts(const ScheduleTask& task) const 
 
 void GanttPainter::paintPage(QPainter& painter, const GanttLayout::Page& page) const {
     painter.save();
-    paintHeader(painter, page);
+    paintHeader(painter);
     if (page.showsTable)
         paintTable(painter, page);
     paintTimescale(painter, page);
     paintBars(painter, page);
+    paintLinks(painter, page);
+    paintLegend(painter, page);
     painter.restore();
 }
 
-void GanttPainter::paintHeader(QPainter& painter, const GanttLayout::Page& page) const {
+void GanttPainter::paintHeader(QPainter& painter) const {
     const auto& o = m_layout.options;
-    const double width = m_layout.contentWidth();
     painter.setPen(Qt::black);
     painter.setFont(font(12, true));
     std::string title = m_schedule.title;
     ReadLimits::capText(title);
-    painter.drawText(QRectF(o.margin, o.margin, width, m_layout.headerHeight - 8),
+    painter.drawText(QRectF(o.margin, o.margin, m_layout.contentWidth(), m_layout.headerHeight - 6),
                      Qt::AlignHCenter | Qt::AlignVCenter, q(title));
+}
+
+void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page) const {
+    const double left = m_layout.contentLeft();
+    const double width = m_layout.contentWidth();
+    const double top = m_layout.legendTop();
+    const double line = m_layout.legendLineHeight;
+    const double textTop = top + (m_layout.legendHeight - 3 * line) / 2;
+    painter.setPen(QPen(Qt::black, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(left, top), QPointF(left + width, top));
+
+    // Left: what was printed and when.
+    const double infoWidth = width * 0.36;
+    auto text = [&](int lineNo, const QString& s, bool bold) {
+        painter.setFont(font(7.5, bold));
+        const QString shown =
+            QFontMetricsF(painter.font()).elidedText(s, Qt::ElideMiddle, infoWidth - 4);
+        painter.drawText(QRectF(left + 2, textTop + lineNo * line, infoWidth - 4, line),
+                         Qt::AlignLeft | Qt::AlignVCenter, shown);
+    };
+    std::string title = m_schedule.title;
+    ReadLimits::capText(title);
+    text(0, QStringLiteral("Project: ") + q(title), true);
+    text(1, QStringLiteral("Date: ") + q(dateText(m_style.printDate)), false);
+    text(2, q(m_fileName), false);
+
+    // Middle: the key of the bars the chart uses, drawn as the chart draws them.
+    const double keyLeft = left + infoWidth + 8;
+    const double keyColumn = 120;
+    painter.setFont(font(7.5));
+    for (std::size_t i = 0; i < m_layout.legendKeys.size(); ++i) {
+        const BarKind kind = m_layout.legendKeys[i];
+        const double x = keyLeft + static_cast<double>(i / 2) * keyColumn;
+        const double y = textTop + line * (static_cast<double>(i % 2) + 0.5);
+        const double mid = y + line / 2;
+        if (kind == BarKind::Milestone)
+            paintBar(painter, kind, x + 19, x + 19, mid, 0);
+        else
+            paintBar(painter, kind, x + 4, x + 34, mid, 0);
+        static const char* const names[] = {"Task", "Progress", "Milestone", "Summary"};
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x + 42, y, keyColumn - 46, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromLatin1(names[static_cast<int>(kind)]));
+    }
+
     painter.setFont(font(8));
-    const double footerTop = o.pageHeight - o.margin - m_layout.footerHeight;
-    painter.drawLine(QPointF(o.margin, footerTop), QPointF(o.margin + width, footerTop));
-    const QRectF footer(o.margin, footerTop + 4, width, m_layout.footerHeight - 4);
-    const QString name =
-        QFontMetricsF(painter.font()).elidedText(q(m_fileName), Qt::ElideMiddle, width * 0.6);
-    painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, name);
-    painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(QRectF(left, textTop, width - 2, 3 * line), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Page %1").arg(page.number));
 }
 
@@ -137,58 +274,105 @@ void GanttPainter::paintTable(QPainter& painter, const GanttLayout::Page& page) 
 void GanttPainter::paintTimescale(QPainter& painter, const GanttLayout::Page& page) const {
     const auto& tile = m_layout.tiles[page.tile];
     const double left = m_layout.chartLeft(page);
+    const double right = left + tile.width;
     const double top = m_layout.contentTop();
     const double tier = m_layout.columnHeaderHeight / 2;
-    const double bottom =
-        top + m_layout.columnHeaderHeight + static_cast<double>(page.rowCount) * m_layout.rowHeight;
+    const double bodyTop = top + m_layout.columnHeaderHeight;
+    const double bottom = bodyTop + static_cast<double>(page.rowCount) * m_layout.rowHeight;
     painter.save();
     painter.setClipRect(QRectF(left, top, tile.width, bottom - top));
-    painter.setPen(QPen(Qt::black, 0.5));
-    painter.drawRect(QRectF(left, top, tile.width, m_layout.columnHeaderHeight));
-    painter.drawLine(QPointF(left, top + tier), QPointF(left + tile.width, top + tier));
-    painter.drawRect(QRectF(left, top, tile.width, bottom - top));
-    painter.setFont(font(7));
-
     const ScheduleTime from = m_layout.timeAt(tile.x);
     const ScheduleTime to = m_layout.timeAt(tile.x + tile.width);
-    auto label = [&](ScheduleTime t, GanttLayout::TimeUnit unit, bool upper) -> QString {
-        int y, m, d, h, mi;
-        t.toParts(y, m, d, h, mi);
-        switch (unit) {
-        case GanttLayout::TimeUnit::Day:
-            return QString(QChar(weekdays[weekdayOf(t)][0]));
-        case GanttLayout::TimeUnit::Week:
-            return upper ? q(std::string(months[m - 1]) + " " + std::to_string(d) + ", '" +
-                             std::to_string(((y % 100) + 100) % 100))
-                         : QString::number(d);
-        case GanttLayout::TimeUnit::Month:
-            return upper ? q(std::string(months[m - 1]) + " " + std::to_string(y))
-                         : QString(QChar(months[m - 1][0]));
-        case GanttLayout::TimeUnit::Year:
-            return QString::number(y);
-        }
-        return {};
-    };
+    auto xOf = [&](ScheduleTime t) { return left + m_layout.xOf(t) - tile.x; };
+
+    // Non-working days first, under everything else.
+    for (const auto& [firstDay, endDay] : m_nonWorkingDays) {
+        const double x0 = std::max(left, xOf({firstDay * minutesPerDay}));
+        const double x1 = std::min(right, xOf({endDay * minutesPerDay}));
+        if (x1 > x0)
+            painter.fillRect(QRectF(x0, bodyTop, x1 - x0, bottom - bodyTop), nonWorkingShade());
+    }
+
+    painter.setPen(QPen(Qt::black, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(left, top, tile.width, m_layout.columnHeaderHeight));
+    painter.drawLine(QPointF(left, top + tier), QPointF(right, top + tier));
+    painter.drawRect(QRectF(left, top, tile.width, bottom - top));
+    painter.setFont(font(7));
+    const QFontMetricsF metrics(painter.font());
+
     for (int upper = 0; upper < 2; ++upper) {
         const auto unit = upper ? m_layout.majorUnit : m_layout.minorUnit;
         const double y0 = upper ? top : top + tier;
         int guard = 0;
         for (ScheduleTime t = GanttLayout::unitStart(from, unit); t < to && guard < 100000;
              t = GanttLayout::nextUnit(t, unit), ++guard) {
-            const double x = left + m_layout.xOf(t) - tile.x;
-            const double next = left + m_layout.xOf(GanttLayout::nextUnit(t, unit)) - tile.x;
-            painter.drawLine(QPointF(x, y0), QPointF(x, y0 + tier));
-            if (!upper && !m_style.draft && unit == GanttLayout::TimeUnit::Day && weekdayOf(t) >= 5)
-                painter.fillRect(QRectF(x, top + m_layout.columnHeaderHeight, next - x,
-                                        bottom - top - m_layout.columnHeaderHeight),
-                                 QColor(232, 232, 232));
-            if (next - x >= 8)
-                painter.drawText(QRectF(x + 1, y0, next - x - 2, tier),
-                                 upper ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter,
-                                 label(t, unit, upper));
+            const double x = xOf(t);
+            const double next = xOf(GanttLayout::nextUnit(t, unit));
+            if (x >= left)
+                painter.drawLine(QPointF(x, y0), QPointF(x, y0 + tier));
+            // The label goes in the part of the unit this tile shows.
+            const double shownLeft = std::max(x, left) + 1.5;
+            const double room = std::min(next, right) - 1.5 - shownLeft;
+            if (room < 4)
+                continue;
+            for (const QString& text : labels(t, unit, upper != 0))
+                if (metrics.horizontalAdvance(text) <= room) {
+                    painter.drawText(QRectF(shownLeft, y0, room, tier),
+                                     (upper ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
+                                     text);
+                    break;
+                }
         }
     }
     painter.restore();
+}
+
+void GanttPainter::paintBar(QPainter& painter, BarKind kind, double x0, double x1, double mid,
+                            int percentComplete) const {
+    const QColor taskColor = m_style.color ? QColor(138, 171, 224) : QColor(170, 170, 170);
+    painter.setPen(QPen(Qt::black, 0.5));
+    switch (kind) {
+    case BarKind::Milestone: {
+        QPainterPath diamond;
+        const double s = GanttLinkRouter::milestoneHalfWidth;
+        diamond.moveTo(x0, mid - s);
+        diamond.lineTo(x0 + s, mid);
+        diamond.lineTo(x0, mid + s);
+        diamond.lineTo(x0 - s, mid);
+        diamond.closeSubpath();
+        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
+        painter.drawPath(diamond);
+        break;
+    }
+    case BarKind::Summary: {
+        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
+        painter.drawRect(QRectF(x0, mid - 2.5, std::max(1.0, x1 - x0), 3));
+        for (const double cx : {x0, x1}) {
+            QPainterPath cap;
+            cap.moveTo(cx - 3, mid - 2.5);
+            cap.lineTo(cx + 3, mid - 2.5);
+            cap.lineTo(cx, mid + 3.5);
+            cap.closeSubpath();
+            painter.drawPath(cap);
+        }
+        break;
+    }
+    case BarKind::Task: {
+        const double h = GanttLinkRouter::taskHalfHeight;
+        const QRectF bar(x0, mid - h, std::max(1.0, x1 - x0), 2 * h);
+        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(taskColor));
+        painter.drawRect(bar);
+        if (percentComplete > 0 && !m_style.draft)
+            painter.fillRect(QRectF(x0, mid - 1, bar.width() * percentComplete / 100.0, 2),
+                             Qt::black);
+        break;
+    }
+    case BarKind::Progress:
+        painter.fillRect(QRectF(x0, mid - 1, x1 - x0, 2), Qt::black);
+        break;
+    }
+    painter.setBrush(Qt::NoBrush);
 }
 
 void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) const {
@@ -198,8 +382,9 @@ void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) c
     painter.save();
     painter.setClipRect(
         QRectF(left, bodyTop, tile.width, static_cast<double>(page.rowCount) * m_layout.rowHeight));
-    const QColor taskColor = m_style.color ? QColor(138, 171, 224) : QColor(170, 170, 170);
-    const QColor summaryColor = Qt::black;
+    const QFont sideFont = font(6.5);
+    const QFontMetricsF sideMetrics(sideFont);
+    painter.setFont(sideFont);
     for (std::size_t r = 0; r < page.rowCount; ++r) {
         const auto& task = m_schedule.tasks[m_layout.rows[page.firstRow + r]];
         if (task.blank || !task.start)
@@ -208,43 +393,60 @@ void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) c
         const double mid = y + m_layout.rowHeight / 2;
         const double x0 = left + m_layout.xOf(*task.start) - tile.x;
         const double x1 = left + m_layout.xOf(task.finish.value_or(*task.start)) - tile.x;
-        if (x1 < left - 20 || x0 > left + tile.width + 20)
-            continue;
-        painter.setPen(QPen(Qt::black, 0.5));
+        // What is written right of the bar, as Project does by default: a milestone's date, a
+        // task's resources; a summary has none.
+        std::string side;
+        double sideLeft = x1 + 3;
         if (task.milestone) {
-            QPainterPath diamond;
-            const double s = 4.5;
-            diamond.moveTo(x0, mid - s);
-            diamond.lineTo(x0 + s, mid);
-            diamond.lineTo(x0, mid + s);
-            diamond.lineTo(x0 - s, mid);
-            diamond.closeSubpath();
-            painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
-            painter.drawPath(diamond);
-            painter.setFont(font(6.5));
-            painter.drawText(QPointF(x0 + s + 2, mid + 2.5), q(dateText(*task.start).substr(4)));
-        } else if (task.summary) {
-            const QRectF bar(x0, mid - 2.5, std::max(1.0, x1 - x0), 3);
-            painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(summaryColor));
-            painter.drawRect(bar);
-            for (const double cx : {x0, x1}) {
-                QPainterPath cap;
-                cap.moveTo(cx - 3, mid - 2.5);
-                cap.lineTo(cx + 3, mid - 2.5);
-                cap.lineTo(cx, mid + 3.5);
-                cap.closeSubpath();
-                painter.drawPath(cap);
-            }
-        } else {
-            const QRectF bar(x0, mid - 3.5, std::max(1.0, x1 - x0), 7);
-            painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(taskColor));
-            painter.drawRect(bar);
-            if (task.percentComplete > 0 && !m_style.draft) {
-                const double done = bar.width() * task.percentComplete / 100.0;
-                painter.fillRect(QRectF(x0, mid - 1, done, 2), Qt::black);
-            }
+            side = dateText(*task.start).substr(4);
+            sideLeft = x0 + GanttLinkRouter::milestoneHalfWidth + 2;
+        } else if (!task.summary) {
+            side = resourceText(task.uniqueId);
         }
-        painter.setBrush(Qt::NoBrush);
+        const double sideRight =
+            side.empty() ? x1 : sideLeft + sideMetrics.horizontalAdvance(q(side));
+        if (std::max(x1, sideRight) < left - 20 || x0 > left + tile.width + 20)
+            continue;
+        const BarKind kind = task.milestone ? BarKind::Milestone
+                             : task.summary ? BarKind::Summary
+                                            : BarKind::Task;
+        paintBar(painter, kind, x0, x1, mid, task.percentComplete);
+        if (!side.empty()) {
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(sideLeft, mid + 2.5), q(side));
+        }
     }
+    painter.restore();
+}
+
+void GanttPainter::paintLinks(QPainter& painter, const GanttLayout::Page& page) const {
+    const auto& tile = m_layout.tiles[page.tile];
+    painter.save();
+    // The routes are cut to the page already; the clip keeps the arrowheads off the table too.
+    painter.setClipRect(QRectF(m_layout.chartLeft(page),
+                               m_layout.contentTop() + m_layout.columnHeaderHeight, tile.width,
+                               static_cast<double>(page.rowCount) * m_layout.rowHeight));
+    const QColor color = m_style.color ? QColor(0, 0, 200) : QColor(Qt::black);
+    painter.setPen(QPen(color, 0.6));
+    painter.setBrush(color);
+    const double a = GanttLinkRouter::arrowSize;
+    QPolygonF line;
+    for (const auto& route : m_links)
+        for (const auto& piece : GanttLinkRouter::piecesOnPage(route, m_layout, page)) {
+            line.clear();
+            for (const auto& p : piece.points)
+                line << QPointF(p.x, p.y);
+            painter.drawPolyline(line);
+            if (!piece.arrow || piece.points.size() < 2)
+                continue;
+            const auto& tip = piece.points.back();
+            const auto& from = piece.points[piece.points.size() - 2];
+            const double dx = tip.x > from.x ? 1 : tip.x < from.x ? -1 : 0;
+            const double dy = tip.y > from.y ? 1 : tip.y < from.y ? -1 : 0;
+            const QPointF t(tip.x, tip.y);
+            const double w = a * 0.6; // half the arrowhead's base
+            painter.drawPolygon(QPolygonF{t, t + QPointF(-dx * a - dy * w, -dy * a + dx * w),
+                                          t + QPointF(-dx * a + dy * w, -dy * a - dx * w)});
+        }
     painter.restore();
 }

@@ -6,6 +6,7 @@
 #include "projectserver/PdfPrinterOutput.h"
 #include "projectserver/ReadLimits.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -22,6 +23,11 @@ namespace {
 
 std::string fileNameOf(const std::string& documentPath) {
     return std::filesystem::path(documentPath).filename().string();
+}
+
+ScheduleTime today() {
+    const QDate date = QDate::currentDate();
+    return ScheduleTime::fromParts(date.year(), date.month(), date.day());
 }
 
 // The pages the settings ask for; fails on a range that holds none, and on more pages than one
@@ -89,7 +95,7 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
     const int copies = printer.copyCount() == settings.copies ? 1 : settings.copies;
     const auto range = pageRange(layout, settings, copies);
     const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
-                             {settings.draft, settings.color});
+                             {settings.draft, settings.color, today()});
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure("The printer \"" + printerName + "\" cannot start a job.");
@@ -128,7 +134,7 @@ int GanttPrinter::printPdf(const Schedule& schedule, const std::string& document
             GanttLayout::compute(schedule, layoutOptions(settings, writer.pageLayout()));
         const auto range = pageRange(layout, settings, settings.copies);
         const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
-                                 {settings.draft, settings.color});
+                                 {settings.draft, settings.color, today()});
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();

@@ -3,6 +3,7 @@
 #include "platform/Failure.h"
 #include "projectserver/GanttPrinter.h"
 #include "projectserver/ReadLimits.h"
+#include "projectserver/ScheduleReader.h"
 
 #include <QTemporaryDir>
 
@@ -64,14 +65,14 @@ TEST_P(PageBreaking, EveryRowOnceInEachTileAndNoneCut) {
     EXPECT_EQ(layout.tiles.size() > 1, c.tiled);
     ASSERT_EQ(layout.pages.size(), c.rowPages * layout.tiles.size());
 
-    const double bodyBottom = options.pageHeight - options.margin - layout.footerHeight;
+    const double bodyBottom = layout.legendTop();
     std::map<std::size_t, std::vector<int>> rowsPerTile; // tile -> times each row appears
     for (std::size_t i = 0; i < layout.pages.size(); ++i) {
         const auto& page = layout.pages[i];
         EXPECT_EQ(page.number, static_cast<int>(i) + 1);
         EXPECT_EQ(page.showsTable, page.tile == 0);
         EXPECT_LE(page.rowCount, layout.rowsPerPage);
-        // Whole rows only: the last one ends above the footer.
+        // Whole rows only: the last one ends above the legend band.
         EXPECT_LE(layout.contentTop() + layout.columnHeaderHeight +
                       static_cast<double>(page.rowCount) * layout.rowHeight,
                   bodyBottom + 1e-9);
@@ -88,13 +89,12 @@ TEST_P(PageBreaking, EveryRowOnceInEachTileAndNoneCut) {
         for (std::size_t r = 0; r < seen.size(); ++r)
             EXPECT_EQ(seen[r], 1) << "row " << r << " in tile " << tile;
 
-    // The tiles cover the timescale end to end without gaps.
+    // The tiles cover the timescale end to end without gaps, each filling its page: no strip.
     double x = 0;
     for (std::size_t t = 0; t < layout.tiles.size(); ++t) {
         EXPECT_DOUBLE_EQ(layout.tiles[t].x, x);
-        const double room =
-            t == 0 ? layout.contentWidth() - layout.tableWidth : layout.contentWidth();
-        EXPECT_LE(layout.tiles[t].width, room + 1e-9);
+        const double room = t == 0 ? layout.firstTileRoom() : layout.contentWidth();
+        EXPECT_NEAR(layout.tiles[t].width, room, 1e-6) << "tile " << t;
         x += layout.tiles[t].width;
     }
     EXPECT_NEAR(x, layout.timescaleWidth, 1e-6);
@@ -111,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"ExactlyFullPage", 28, 10, 595, false, 1, false},
                       LayoutCase{"OneRowOver", 29, 10, 595, false, 2, false},
                       LayoutCase{"ManyPagesDown", 500, 10, 595, false, 18, false},
-                      LayoutCase{"LongScheduleTiles", 40, 700, 595, false, 2, true},
-                      LayoutCase{"OnePageWideDoesNotTile", 40, 700, 595, true, 2, false},
+                      LayoutCase{"LongScheduleFitsOneWide", 40, 700, 595, false, 2, false},
+                      LayoutCase{"DecadesTile", 40, 5000, 595, false, 2, true},
+                      LayoutCase{"OnePageWideDoesNotTile", 40, 5000, 595, true, 2, false},
                       LayoutCase{"TallPaper", 100, 10, 842, false, 3, false},
                       LayoutCase{"NoTasks", 0, 0, 595, false, 1, false}),
     [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
@@ -133,14 +134,103 @@ TEST(GanttLayout, DatesGivenLimitTheTimescale) {
     EXPECT_EQ(layout.tiles.size(), 1u);
 }
 
-TEST(GanttLayout, TimescaleUnitFollowsTheSpan) {
-    const GanttLayout::Options options;
-    EXPECT_EQ(GanttLayout::compute(scheduleOf(5, 20), options).minorUnit,
-              GanttLayout::TimeUnit::Day);
-    EXPECT_EQ(GanttLayout::compute(scheduleOf(5, 150), options).minorUnit,
-              GanttLayout::TimeUnit::Week);
-    EXPECT_EQ(GanttLayout::compute(scheduleOf(5, 1000), options).minorUnit,
-              GanttLayout::TimeUnit::Month);
+namespace {
+
+struct TierCase {
+    int spanDays;
+    GanttLayout::TimeUnit minor;
+    GanttLayout::TimeUnit major;
+    std::size_t tiles;
+};
+
+void PrintTo(const TierCase& c, std::ostream* os) {
+    *os << c.spanDays << " days";
+}
+
+class TierChoice : public ::testing::TestWithParam<TierCase> {};
+
+} // namespace
+
+// The finest tiers that stay legible one page across; beyond a decade, as few pages as keep the
+// quarters legible.
+TEST_P(TierChoice, FollowsTheSpan) {
+    const auto& c = GetParam();
+    const GanttLayout layout = GanttLayout::compute(scheduleOf(5, c.spanDays), {});
+    EXPECT_EQ(layout.minorUnit, c.minor);
+    EXPECT_EQ(layout.majorUnit, c.major);
+    EXPECT_EQ(layout.tiles.size(), c.tiles);
+    EXPECT_GE(layout.pointsPerDay, GanttLayout::legiblePointsPerDay(layout.minorUnit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, TierChoice,
+    ::testing::Values(
+        TierCase{2, GanttLayout::TimeUnit::Day, GanttLayout::TimeUnit::Week, 1},
+        TierCase{25, GanttLayout::TimeUnit::Day, GanttLayout::TimeUnit::Week, 1},
+        TierCase{75, GanttLayout::TimeUnit::Week, GanttLayout::TimeUnit::Month, 1},
+        TierCase{300, GanttLayout::TimeUnit::Month, GanttLayout::TimeUnit::Quarter, 1},
+        TierCase{800, GanttLayout::TimeUnit::Month, GanttLayout::TimeUnit::Quarter, 1},
+        TierCase{2500, GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year, 1},
+        TierCase{5000, GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year, 2},
+        TierCase{20000, GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year, 4}));
+
+TEST(GanttLayout, TilesAreStretchedToAsFewAsStayLegible) {
+    const GanttLayout layout = GanttLayout::compute(scheduleOf(5, 20000), {});
+    ASSERT_GT(layout.tiles.size(), 1u);
+    const double legible = GanttLayout::legiblePointsPerDay(layout.minorUnit);
+    const double days = static_cast<double>(layout.end.minutes - layout.origin.minutes) / 1440;
+    EXPECT_NEAR(layout.xOf(layout.end), layout.timescaleWidth, 1e-6);
+    EXPECT_GE(layout.pointsPerDay, legible);
+    // One tile fewer would not be legible.
+    EXPECT_LT((layout.timescaleWidth - layout.contentWidth()) / days, legible);
+    EXPECT_NEAR(layout.tiles.back().width, layout.contentWidth(), 1e-6);
+}
+
+TEST(GanttLayout, AShortScheduleRunsOnToThePageEdgeInsteadOfBlowingUp) {
+    const Schedule schedule = scheduleOf(2, 1);
+    const GanttLayout layout = GanttLayout::compute(schedule, {});
+    EXPECT_EQ(layout.tiles.size(), 1u);
+    EXPECT_NEAR(layout.tiles[0].width, layout.firstTileRoom(), 1e-6);
+    EXPECT_LE(layout.pointsPerDay, 48);
+    EXPECT_GE(layout.end, *schedule.tasks.back().finish);
+}
+
+TEST(GanttLayout, LegendBandHoldsItsLinesAndKeysTheBarKindsUsed) {
+    using K = GanttLayout::BarKind;
+    Schedule schedule = scheduleOf(4, 10);
+    const GanttLayout plain = GanttLayout::compute(schedule, {});
+    EXPECT_EQ(plain.legendKeys, std::vector<K>{K::Task});
+    EXPECT_GE(plain.legendHeight, 3 * plain.legendLineHeight); // title, date, file
+    EXPECT_DOUBLE_EQ(plain.legendTop(), 595 - 36 - plain.legendHeight);
+    EXPECT_LE(plain.contentTop() + plain.columnHeaderHeight +
+                  static_cast<double>(plain.rowsPerPage) * plain.rowHeight,
+              plain.legendTop());
+    // A full page of rows still fits A4 with the band: 28 rows, as before the band.
+    EXPECT_EQ(plain.rowsPerPage, 28u);
+
+    schedule.tasks[1].summary = true;
+    schedule.tasks[2].milestone = true;
+    schedule.tasks[3].percentComplete = 40;
+    schedule.tasks[4].blank = true; // no bar, so no key
+    const GanttLayout all = GanttLayout::compute(schedule, {});
+    EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::Summary}));
+}
+
+// The samples print without wasted pages: the garage on two, all four on no more than eight.
+TEST(GanttLayout, SamplesPrintOnFewPages) {
+    std::size_t total = 0;
+    for (const char* name : {"Garage Construction.xml", "Office Move.xml", "Trade Show Exhibit.mpx",
+                             "Website Launch.xml"}) {
+        const Schedule schedule =
+            ScheduleReader::Read(std::string(TANDOREL_SOURCE_DIR "/data/Samples/") + name);
+        const GanttLayout layout = GanttLayout::compute(schedule, {});
+        EXPECT_EQ(layout.tiles.size(), 1u) << name;
+        if (std::string(name) == "Garage Construction.xml") {
+            EXPECT_LE(layout.pages.size(), 2u);
+        }
+        total += layout.pages.size();
+    }
+    EXPECT_LE(total, 8u);
 }
 
 namespace {
