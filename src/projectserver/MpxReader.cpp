@@ -88,8 +88,9 @@ std::string decodeLine(std::string_view line, const char* codePage) {
     if (!codePage)
         return ansiToUtf8(line);
     QStringDecoder decoder(codePage);
-    return decoder(QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())))
-        .toStdString();
+    const QString text =
+        decoder(QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())));
+    return text.toStdString();
 }
 
 std::vector<std::string> splitRecord(const std::string& line, char delimiter) {
