@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -21,12 +22,14 @@ LineChannel::ReadResult LineChannel::readLine(std::string& line) {
             m_buffer.clear();
             return ReadResult::TooLong;
         }
+        if (m_wait && !m_wait(m_readFd, POLLIN))
+            return ReadResult::GaveUp;
         char chunk[65536];
         const ssize_t n = ::read(m_readFd, chunk, sizeof chunk);
         if (n == 0)
             return ReadResult::End;
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || (m_wait && (errno == EAGAIN || errno == EWOULDBLOCK)))
                 continue;
             return ReadResult::Error;
         }
@@ -53,6 +56,8 @@ bool LineChannel::writeLine(const std::string& line) {
         const ssize_t n = ::write(m_writeFd, data.data() + written, data.size() - written);
         if (n < 0) {
             if (errno == EINTR)
+                continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && m_wait && m_wait(m_writeFd, POLLOUT))
                 continue;
             ok = false;
             break;
