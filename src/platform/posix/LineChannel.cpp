@@ -12,14 +12,19 @@ LineChannel::LineChannel(int readFd, int writeFd, std::size_t limit)
 
 LineChannel::ReadResult LineChannel::readLine(std::string& line) {
     for (;;) {
-        const auto newline = m_buffer.find('\n');
+        // Only what came since the last look can hold the line's end: a long line costs its
+        // length once, not once for every chunk.
+        const auto newline = m_buffer.find('\n', m_searched);
         if (newline != std::string::npos) {
             line.assign(m_buffer, 0, newline);
             m_buffer.erase(0, newline + 1);
+            m_searched = 0;
             return ReadResult::Line;
         }
+        m_searched = m_buffer.size();
         if (m_buffer.size() > m_limit) {
-            m_buffer.clear();
+            std::string().swap(m_buffer); // lets the memory go, not just the text
+            m_searched = 0;
             return ReadResult::TooLong;
         }
         if (m_wait && !m_wait(m_readFd, POLLIN))

@@ -35,5 +35,6 @@ private:
     int m_writeFd;
     std::size_t m_limit;
     std::string m_buffer;
+    std::size_t m_searched = 0; // the start of m_buffer holds no '\n' up to here
     Wait m_wait;
 };

@@ -131,14 +131,28 @@ std::string ServerConnection::endDescription(const std::string& what) {
         return text + "; the connection was closed.";
     }
     std::string text = "The automation server " + m_name + " ended unexpectedly during " + what;
-    if (m_pid > 0 && !m_reaped && waitForExit(m_pid, m_status, std::chrono::seconds(2))) {
-        m_reaped = true;
-        if (WIFEXITED(m_status))
-            text += " (exit code " + std::to_string(WEXITSTATUS(m_status)) + ")";
-        else if (WIFSIGNALED(m_status))
-            text += " (signal " + std::to_string(WTERMSIG(m_status)) + ")";
+    if (m_pid > 0 && !m_reaped) {
+        // One that closed its end is ending; how it ended is worth the short wait.
+        if (waitForExit(m_pid, m_status, std::chrono::milliseconds(500))) {
+            m_reaped = true;
+            if (WIFEXITED(m_status))
+                text += " (exit code " + std::to_string(WEXITSTATUS(m_status)) + ")";
+            else if (WIFSIGNALED(m_status))
+                text += " (signal " + std::to_string(WTERMSIG(m_status)) + ")";
+        } else {
+            endNow();
+        }
     }
+    closeDescriptors();
     return text + ".";
+}
+
+void ServerConnection::breakOff() {
+    m_broken = true;
+    if (m_pid > 0)
+        endNow(); // it broke the protocol: nothing it does next can be trusted
+    else
+        closeDescriptors();
 }
 
 json ServerConnection::exchange(json request, const std::string& what) {
@@ -162,7 +176,7 @@ json ServerConnection::exchange(json request, const std::string& what) {
     case LineChannel::ReadResult::Line:
         break;
     case LineChannel::ReadResult::TooLong:
-        m_broken = true;
+        breakOff();
         throw AutomationError(Kind::Other, "The automation server " + m_name +
                                                " sent an answer too long to read during " + what +
                                                ".");
@@ -178,7 +192,7 @@ json ServerConnection::exchange(json request, const std::string& what) {
     const auto answerId = answer.is_object() ? answer.find("id") : answer.end();
     if (!answer.is_object() || ok == answer.end() || !ok->is_boolean() ||
         answerId == answer.end() || *answerId != json(id)) {
-        m_broken = true;
+        breakOff();
         throw AutomationError(Kind::Other, "The automation server " + m_name +
                                                " gave a malformed answer during " + what + ".");
     }

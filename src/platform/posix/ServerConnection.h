@@ -47,6 +47,8 @@ private:
     std::string endDescription(const std::string& what);
     bool waitReady(int fd, short events);
     void closeDescriptors();
+    // After an answer too long or malformed: the connection is closed and a child process ended.
+    void breakOff();
 
     int m_readFd;
     int m_writeFd;
