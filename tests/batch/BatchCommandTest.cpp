@@ -19,6 +19,8 @@
 
 #include <ostream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +101,19 @@ TEST_F(BatchCommandTest, DryRunListsFilesAsGivenAndFoldersLevelByLevel) {
         expected += NormalizePath(root + name, '/') + "\n";
     EXPECT_EQ(out.str(), expected);
     EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(BatchCommandTest, AFolderScanTakesRegularFilesAndLinksToThemOnly) {
+    QTemporaryDir tree;
+    QFile(tree.filePath("plan.mpp")).open(QIODevice::WriteOnly);
+    const std::string root = tree.path().toStdString();
+    ASSERT_EQ(::mkfifo((root + "/pipe.mpp").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (root + "/zero.mpp").c_str()), 0);
+    ASSERT_EQ(::symlink("plan.mpp", (root + "/linked.mpp").c_str()), 0);
+    fileSystem = realFiles.get();
+    EXPECT_EQ(run({"--dry-run", root}), BatchCommand::Success);
+    EXPECT_EQ(out.str(), NormalizePath(root + "/linked.mpp", '/') + "\n" +
+                             NormalizePath(root + "/plan.mpp", '/') + "\n");
 }
 
 TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndReportsProgress) {
