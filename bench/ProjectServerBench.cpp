@@ -1,6 +1,10 @@
 // How long the substitute project server takes for a print run's calls on one file, from creating
 // the instance to the end of quit, printing a 500-task schedule to the PDF printer; then 20 such
-// files in a row (the run's own pauses are not part of this: it makes none).
+// files in a row, with the spare instance kept ready and without it (the run's own pauses are not
+// part of this: it makes none). Then the longest single call for a 5,000-task schedule and for
+// each file named on the command line, beside the default call timeout.
+//
+//     bench_projectserver [FILE...]
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
@@ -10,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -44,19 +50,29 @@ void writeSchedule(const std::filesystem::path& file, int tasks) {
     out << "</Tasks>\n</Project>\n";
 }
 
+// The seconds from CreateObject to the end of quit; `longest` gets the longest single call.
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
-                const std::string& pdf) {
-    const auto begin = std::chrono::steady_clock::now();
-    auto instance = server.CreateObject("MSProject.Application");
+                const std::string& pdf, double* longest = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    auto timed = [&](const std::function<void()>& call) {
+        const auto start = Clock::now();
+        call();
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (longest && took > *longest)
+            *longest = took;
+    };
+    std::shared_ptr<AutomationObject> instance;
+    timed([&] { instance = server.CreateObject("MSProject.Application"); });
     auto application = instance->GetProperty("Application").toObject();
-    application->Call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}});
+    timed([&] { application->Call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}}); });
     application->Call("FilePrintSetup", {"Veskari PDF Writer"});
     store.WriteStrings("Software\\Veskari PDF Writer",
                        {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
     std::vector<Variant> args(10, Variant::omitted());
     args.emplace_back(false);
-    application->Call("FilePrint", args);
-    instance->Call("quit", {std::int16_t(0)});
+    timed([&] { application->Call("FilePrint", args); });
+    timed([&] { instance->Call("quit", {std::int16_t(0)}); });
     application.reset();
     instance.reset();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -64,7 +80,7 @@ double printOne(AutomationServer& server, KeyValueStore& store, const std::strin
 
 } // namespace
 
-int main(int, char* argv[]) {
+int main(int argc, char* argv[]) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("tandorel-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -80,11 +96,35 @@ int main(int, char* argv[]) {
     std::printf("one file, 500 tasks, CreateObject to end of quit: %.3f s (PDF %ju bytes)\n", first,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "one.pdf")));
 
-    double total = 0;
+    double warm = 0;
     for (int i = 1; i <= 20; ++i)
-        total += printOne(*server, *store, file.string(),
-                          (folder / ("run-" + std::to_string(i) + ".pdf")).string());
-    std::printf("20 files, 500 tasks each: %.3f s in all, %.3f s a file\n", total, total / 20);
+        warm += printOne(*server, *store, file.string(),
+                         (folder / ("warm-" + std::to_string(i) + ".pdf")).string());
+    double cold = 0;
+    for (int i = 1; i <= 20; ++i) {
+        server->ReleaseSpare(); // every instance starts its own process, as without a spare
+        cold += printOne(*server, *store, file.string(),
+                         (folder / ("cold-" + std::to_string(i) + ".pdf")).string());
+    }
+    std::printf("20 files, 500 tasks each: with a spare instance %.3f s a file, without %.3f s a "
+                "file (%.2fx)\n",
+                warm / 20, cold / 20, cold / warm);
+
+    const auto large = folder / "plan-5000.xml";
+    writeSchedule(large, 5000);
+    std::vector<std::string> files{large.string()};
+    for (int i = 1; i < argc; ++i)
+        files.emplace_back(argv[i]);
+    for (const std::string& each : files) {
+        double longest = 0;
+        const double whole =
+            printOne(*server, *store, each, (folder / "large.pdf").string(), &longest);
+        std::printf("%s (%ju bytes): %.3f s in all, longest call %.3f s; call timeout %lld s\n",
+                    each.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(each)),
+                    whole, longest,
+                    static_cast<long long>(AutomationServer::DefaultCallTimeout.count()));
+    }
+    server->ReleaseSpare();
     std::filesystem::remove_all(folder);
     return 0;
 }
