@@ -251,19 +251,21 @@ TEST(ProcessAutomationServer, MalformedAnswerIsReported) {
 }
 
 TEST(ProcessAutomationServer, ReleasingTheInstanceEndsTheServer) {
-    // The script records its pid, then waits for its input to close like the real server.
+    // The script records its pid, then waits for its input to close like the real server. The
+    // instance's process is the first to record it; the spare started after it comes next.
     QTemporaryDir scratch;
     const QString pidFile = scratch.path() + "/pid";
-    ScriptServer waiting("echo $$ > '" + pidFile + "'; " +
+    ScriptServer waiting("echo $$ >> '" + pidFile + "'; " +
                          greeting.left(greeting.lastIndexOf("read line;")) + "cat > /dev/null");
     auto server = platform::createAutomationServer(waiting.folder());
     auto instance = server->CreateObject("MSProject.Application");
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const pid_t pid = file.readAll().trimmed().toInt();
-    ASSERT_GT(pid, 0);
+    const std::vector<pid_t> pids = pidsIn(pidFile);
+    ASSERT_FALSE(pids.empty());
     instance.reset(); // closes the pipes and reaps the process
-    EXPECT_NE(::kill(pid, 0), 0);
+    EXPECT_TRUE(gone(pids.front()));
+    server.reset(); // and the spare with it
+    for (const pid_t pid : pidsIn(pidFile))
+        EXPECT_TRUE(gone(pid)) << "process " << pid << " was left behind";
 }
 
 TEST(ProcessAutomationServer, RealServerExitsWhenItsPipeCloses) {
