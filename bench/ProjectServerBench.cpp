@@ -52,7 +52,7 @@ void writeSchedule(const std::filesystem::path& file, int tasks) {
 
 // The seconds from CreateObject to the end of quit; `longest` gets the longest single call.
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
-                const std::string& pdf, double* longest = nullptr) {
+                const std::string& pdf, double* longest = nullptr, double* create = nullptr) {
     using Clock = std::chrono::steady_clock;
     const auto begin = Clock::now();
     auto timed = [&](const std::function<void()>& call) {
@@ -63,7 +63,10 @@ double printOne(AutomationServer& server, KeyValueStore& store, const std::strin
             *longest = took;
     };
     std::shared_ptr<AutomationObject> instance;
+    const auto creating = Clock::now();
     timed([&] { instance = server.CreateObject("MSProject.Application"); });
+    if (create)
+        *create += std::chrono::duration<double>(Clock::now() - creating).count();
     auto application = instance->GetProperty("Application").toObject();
     timed([&] { application->Call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}}); });
     application->Call("FilePrintSetup", {"Veskari PDF Writer"});
@@ -97,18 +100,24 @@ int main(int argc, char* argv[]) {
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "one.pdf")));
 
     double warm = 0;
+    double warmCreate = 0;
     for (int i = 1; i <= 20; ++i)
         warm += printOne(*server, *store, file.string(),
-                         (folder / ("warm-" + std::to_string(i) + ".pdf")).string());
+                         (folder / ("warm-" + std::to_string(i) + ".pdf")).string(), nullptr,
+                         &warmCreate);
     double cold = 0;
+    double coldCreate = 0;
     for (int i = 1; i <= 20; ++i) {
         server->ReleaseSpare(); // every instance starts its own process, as without a spare
         cold += printOne(*server, *store, file.string(),
-                         (folder / ("cold-" + std::to_string(i) + ".pdf")).string());
+                         (folder / ("cold-" + std::to_string(i) + ".pdf")).string(), nullptr,
+                         &coldCreate);
     }
     std::printf("20 files, 500 tasks each: with a spare instance %.3f s a file, without %.3f s a "
                 "file (%.2fx)\n",
                 warm / 20, cold / 20, cold / warm);
+    std::printf("CreateObject alone: with a spare instance %.4f s, without %.4f s (%.1fx)\n",
+                warmCreate / 20, coldCreate / 20, coldCreate / warmCreate);
 
     const auto large = folder / "plan-5000.xml";
     writeSchedule(large, 5000);
