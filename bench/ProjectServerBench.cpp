@@ -6,6 +6,8 @@
 // schedule, the sizes the readers' limits must leave alone. Last, the reading and printing of
 // the full schedule alone, in this process, in wall and processor time: the part of the figures
 // that the chart's layout and painting make, steadier on a busy machine.
+// With the spare instance kept ready and without it, and the longest single call beside the
+// default call timeout.
 //   bench_projectserver [corpus folder]
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
@@ -22,6 +24,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -89,22 +93,36 @@ void writeSchedule(const std::filesystem::path& file, int tasks, bool withResour
     out << "</Project>\n";
 }
 
+// The seconds from CreateObject to the end of quit; `longest` gets the longest single call and
+// `create` adds CreateObject's own time.
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
-                const std::string& pdf) {
-    const auto begin = std::chrono::steady_clock::now();
-    auto instance = server.CreateObject("MSProject.Application");
+                const std::string& pdf, double* longest = nullptr, double* create = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
+    auto timed = [&](const std::function<void()>& call) {
+        const auto start = Clock::now();
+        call();
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (longest && took > *longest)
+            *longest = took;
+    };
+    std::shared_ptr<AutomationObject> instance;
+    const auto creating = Clock::now();
+    timed([&] { instance = server.CreateObject("MSProject.Application"); });
+    if (create)
+        *create += std::chrono::duration<double>(Clock::now() - creating).count();
     auto application = instance->GetProperty("Application").toObject();
-    application->Call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}});
+    timed([&] { application->Call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}}); });
     application->Call("FilePrintSetup", {"Veskari PDF Writer"});
     store.WriteStrings("Software\\Veskari PDF Writer",
                        {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
     std::vector<Variant> args(10, Variant::omitted());
     args.emplace_back(false);
-    application->Call("FilePrint", args);
-    instance->Call("quit", {std::int16_t(0)});
+    timed([&] { application->Call("FilePrint", args); });
+    timed([&] { instance->Call("quit", {std::int16_t(0)}); });
     application.reset();
     instance.reset();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
 // The largest file of the folder; empty when there is none.
@@ -122,10 +140,10 @@ std::filesystem::path largestFile(const std::string& folder) {
 
 // Best of a few prints of one file, in seconds.
 double bestOf(int rounds, AutomationServer& server, KeyValueStore& store, const std::string& file,
-              const std::string& pdf) {
+              const std::string& pdf, double* longest) {
     double best = 1e12;
     for (int round = 0; round < rounds; ++round)
-        best = std::min(best, printOne(server, store, file, pdf));
+        best = std::min(best, printOne(server, store, file, pdf, longest));
     return best;
 }
 
@@ -158,27 +176,54 @@ int main(int argc, char* argv[]) {
                               (folder / ("full-" + std::to_string(i) + ".pdf")).string());
     }
     std::printf("20 files, 500 tasks each: %.3f s in all, %.3f s a file\n", total, total / 20);
+
+    double warm = 0;
+    double warmCreate = 0;
+    for (int i = 1; i <= 20; ++i)
+        warm += printOne(*server, *store, file.string(),
+                         (folder / ("warm-" + std::to_string(i) + ".pdf")).string(), nullptr,
+                         &warmCreate);
+    double cold = 0;
+    double coldCreate = 0;
+    for (int i = 1; i <= 20; ++i) {
+        server->ReleaseSpare(); // every instance starts its own process, as without a spare
+        cold += printOne(*server, *store, file.string(),
+                         (folder / ("cold-" + std::to_string(i) + ".pdf")).string(), nullptr,
+                         &coldCreate);
+    }
+    std::printf("20 files, 500 tasks each: with a spare instance %.3f s a file, without %.3f s a "
+                "file (%.2fx)\n",
+                warm / 20, cold / 20, cold / warm);
+    std::printf("CreateObject alone: with a spare instance %.4f s, without %.4f s (%.1fx)\n",
+                warmCreate / 20, coldCreate / 20, coldCreate / warmCreate);
     std::printf("20 files, 500 tasks, 500 assignments, 200 more links, calendar: %.3f s in all, "
                 "%.3f s a file (%.2f times the plain file)\n",
                 totalFull, totalFull / 20, totalFull / total);
 
     const std::string corpus = argc > 1 ? argv[1] : TANDOREL_CORPUS_DIR;
     if (const auto largest = largestFile(corpus); !largest.empty()) {
-        const double seconds =
-            bestOf(3, *server, *store, largest.string(), (folder / "largest.pdf").string());
+        double longest = 0;
+        const double seconds = bestOf(3, *server, *store, largest.string(),
+                                      (folder / "largest.pdf").string(), &longest);
         std::printf(
-            "largest corpus file, %s (%ju bytes): %.3f s (PDF %ju bytes)\n",
+            "largest corpus file, %s (%ju bytes): %.3f s, longest call %.3f s (PDF %ju bytes)\n",
             largest.filename().c_str(),
-            static_cast<std::uintmax_t>(std::filesystem::file_size(largest)), seconds,
+            static_cast<std::uintmax_t>(std::filesystem::file_size(largest)), seconds, longest,
             static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "largest.pdf")));
     } else {
         std::printf("largest corpus file: no corpus at \"%s\"\n", corpus.c_str());
     }
     const auto big = folder / "plan-5000.xml";
     writeSchedule(big, 5000, false);
-    const double seconds = bestOf(3, *server, *store, big.string(), (folder / "big.pdf").string());
-    std::printf("one file, 5,000 tasks: %.3f s (PDF %ju bytes)\n", seconds,
-                static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "big.pdf")));
+    double longest = 0;
+    const double seconds =
+        bestOf(3, *server, *store, big.string(), (folder / "big.pdf").string(), &longest);
+    std::printf("one file, 5,000 tasks: %.3f s, longest call %.3f s (PDF %ju bytes); call timeout "
+                "%lld s\n",
+                seconds, longest,
+                static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "big.pdf")),
+                static_cast<long long>(AutomationServer::DefaultCallTimeout.count()));
+    server->ReleaseSpare();
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

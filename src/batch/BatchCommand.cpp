@@ -63,6 +63,7 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
         return Failed;
     }
 
+    parts.automation.SetCallTimeout(options.callTimeout);
     BatchHost host(entries, printer, options.pause, options.pdfFolder, options.force, parts.err,
                    parts.yield);
     PrintRun run(host, PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files,

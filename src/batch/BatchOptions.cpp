@@ -45,6 +45,16 @@ BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
             options.extension = takeValue();
             if (options.extension.empty())
                 throw UsageError("--ext needs an extension");
+        } else if (name == "--call-timeout") {
+            const std::string seconds = takeValue();
+            const bool digits = !seconds.empty() && seconds.size() <= 6 &&
+                                seconds.find_first_not_of("0123456789") == std::string::npos;
+            const long n = digits ? std::stol(seconds) : 0;
+            if (n < 1 || n > MaxCallTimeoutSeconds)
+                throw UsageError("--call-timeout must be a whole number of seconds from 1 to " +
+                                 std::to_string(MaxCallTimeoutSeconds) + ", not \"" + seconds +
+                                 "\"");
+            options.callTimeout = std::chrono::seconds(n);
         } else if (name == "--dry-run") {
             noValue();
             options.dryRun = true;

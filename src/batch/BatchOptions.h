@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/AutomationServer.h"
+
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -7,7 +10,7 @@
 
 // The arguments of tandorel-batch:
 //   tandorel-batch [--printer NAME] [--pause 0-9] [--pdf-folder DIR] [--ext EXT] [--dry-run]
-//                  [--force] PATH...
+//                  [--force] [--call-timeout SECONDS] PATH...
 class BatchOptions {
 public:
     // Bad usage: an unknown option, a value missing or out of range, no path.
@@ -18,9 +21,13 @@ public:
 
     static constexpr const char* Usage =
         "usage: tandorel-batch [--printer NAME] [--pause 0-9] [--pdf-folder DIR] [--ext EXT]\n"
-        "                      [--dry-run] [--force] PATH...\n"
+        "                      [--dry-run] [--force] [--call-timeout SECONDS] PATH...\n"
         "Prints every project file given, and every file with the extension (default mpp) in\n"
-        "the folders given and their subfolders, through Microsoft Project.\n";
+        "the folders given and their subfolders, through Microsoft Project. A server that does\n"
+        "not answer a call within --call-timeout seconds (default 600) is ended and its file\n"
+        "counted as failed.\n";
+
+    static constexpr long MaxCallTimeoutSeconds = 86400;
 
     std::optional<std::string> printer; // none: the system's default printer
     int pause = 5;
@@ -29,6 +36,7 @@ public:
     bool dryRun = false;
     bool force = false;
     bool help = false;
+    std::chrono::seconds callTimeout = AutomationServer::DefaultCallTimeout;
     std::vector<std::string> paths;
 
     // Fails with UsageError.

@@ -3,6 +3,7 @@
 #include "platform/AutomationObject.h"
 #include "platform/Failure.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,18 @@ private:
 // running instance. Both fail with an AutomationError, never with an empty object.
 class AutomationServer {
 public:
+    // How long one call may take before the server counts as stuck. Generous: the longest real
+    // call, opening and printing a 5,000-task schedule, takes a few seconds.
+    static constexpr std::chrono::seconds DefaultCallTimeout{600};
+
     virtual ~AutomationServer() = default;
     virtual std::shared_ptr<AutomationObject> CreateObject(const std::string& progId) = 0;
     virtual std::shared_ptr<AutomationObject> GetActiveObject(const std::string& progId) = 0;
+
+    // Sets how long each later call may take. A back end that can end a stuck server (our own
+    // server processes) does so after this time and fails the call; others ignore it.
+    virtual void SetCallTimeout(std::chrono::milliseconds) {}
+    // Ends whatever the back end keeps ready for the next CreateObject (a spare server process).
+    // For the end of a print run: nothing is left running once the run is over.
+    virtual void ReleaseSpare() {}
 };

@@ -48,7 +48,8 @@ public:
     virtual std::vector<Entry> SubFolders(const std::string& folder) = 0;
     // True for the root of a drive or of the file system.
     virtual bool IsRootFolder(const std::string& folder) = 0;
-    // The open test of a query-only open: the path exists and is not a folder.
+    // The open test of a query-only open: the path exists and is a file (not a folder, and not
+    // a named pipe or a device, which no print run can read).
     virtual bool CanOpenForQuery(const std::string& path) = 0;
     // The ordinary deletion; false when it failed.
     virtual bool DeleteFile(const std::string& path) = 0;

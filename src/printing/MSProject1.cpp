@@ -23,6 +23,10 @@ bool MSProject1::StopForOpenProject(
     return !proceedAnyway(RunningWarning);
 }
 
+void MSProject1::EndOfRun() {
+    m_server.ReleaseSpare();
+}
+
 std::shared_ptr<AutomationObject> MSProject1::OpenProjectReadOnly(const std::string& path) {
     std::shared_ptr<AutomationObject> instance = m_server.CreateObject(ProgId);
     if (!instance)

@@ -29,6 +29,8 @@ public:
     // A new instance holding the file open read-only. Failures go to the caller; an instance
     // created so far is then released without quit.
     std::shared_ptr<AutomationObject> OpenProjectReadOnly(const std::string& path);
+    // Ends the spare instance the server may keep ready: the run is over, nothing stays behind.
+    void EndOfRun();
 
 private:
     AutomationServer& m_server;

@@ -79,6 +79,7 @@ PrintRun::Outcome PrintRun::Run() {
     m_pdf.BeginRun();
     for (int i = 1; i <= count; ++i)
         printFile(i);
+    m_project.EndOfRun();
 
     report.step(30, [&] { m_host.SetBusy(false); });
     report.step(31, [&] { m_host.SetProgressValue(0); });

@@ -25,7 +25,10 @@ bool StartupChecks::IsProjectInstalled(AutomationServer* server) {
     if (!server)
         return false;
     try {
-        return server->CreateObject(MSProject1::ProgId) != nullptr;
+        const bool created = server->CreateObject(MSProject1::ProgId) != nullptr;
+        // Only a look: no spare instance stays running for a print run that may never come.
+        server->ReleaseSpare();
+        return created;
     } catch (...) {
         return false;
     }

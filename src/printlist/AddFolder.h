@@ -55,7 +55,8 @@ public:
     // IsExistingFile, in the order the file system lists them.
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
 
-    // True when the path names an existing file (not a folder) that can be opened for query.
+    // True when the path names an existing file (not a folder, a named pipe or a device) that
+    // can be opened for query.
     // A path that is not valid UTF-8 can't be (it is no text the program can hold).
     bool IsExistingFile(const std::string& path);
 

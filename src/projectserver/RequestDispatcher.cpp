@@ -2,6 +2,7 @@
 
 #include "platform/AutomationServer.h"
 #include "platform/posix/JsonVariant.h"
+#include "platform/posix/ProtocolJson.h"
 #include "projectserver/ProjectApplication.h"
 
 using nlohmann::json;
@@ -19,16 +20,25 @@ struct BadRequest {
     std::string reason;
 };
 
+// The member of a request, or `fallback` when it has none; by reference, never copied.
+const json& member(const json& request, const char* name, const json& fallback) {
+    const auto found = request.find(name);
+    return found == request.end() ? fallback : *found;
+}
+
 } // namespace
 
 json RequestDispatcher::handle(const json& request) {
     if (!request.is_object())
         throw BadRequest{"the request is not a JSON object"};
-    const json& op = request.value("op", json());
-    const json& object = request.value("object", json(0));
+    static const json none;
+    static const json zero(0);
+    static const json noList = json::array();
+    const json& op = member(request, "op", none);
+    const json& object = member(request, "object", zero);
     if (!op.is_string())
         throw BadRequest{"the request names no operation"};
-    if (object != json(0))
+    if (object != zero)
         throw BadRequest{"the request names an object the server does not know"};
 
     auto objectId = [this](const AutomationObject& o) {
@@ -42,10 +52,10 @@ json RequestDispatcher::handle(const json& request) {
         return m_application;
     };
     auto memberName = [&]() {
-        const json& member = request.value("member", json());
-        if (!member.is_string() || member.get<std::string>().empty())
+        const json& name = member(request, "member", none);
+        if (!name.is_string() || name.get<std::string>().empty())
             throw BadRequest{"the request names no member"};
-        return member.get<std::string>();
+        return name.get<std::string>();
     };
 
     const std::string operation = op.get<std::string>();
@@ -54,9 +64,9 @@ json RequestDispatcher::handle(const json& request) {
     if (operation == "get")
         return JsonVariant::encode(m_application->GetProperty(memberName()), objectId);
     if (operation == "call") {
-        const std::string member = memberName();
-        const json& args = request.value("args", json::array());
-        const json& named = request.value("named", json::array());
+        const std::string name = memberName();
+        const json& args = member(request, "args", noList);
+        const json& named = member(request, "named", noList);
         if (!args.is_array() || !named.is_array())
             throw BadRequest{"the arguments are not lists"};
         std::vector<Variant> positional;
@@ -69,19 +79,22 @@ json RequestDispatcher::handle(const json& request) {
             namedArguments.push_back(
                 {n[0].get<std::string>(), JsonVariant::decode(n[1], objectOf)});
         }
-        return JsonVariant::encode(m_application->Call(member, positional, namedArguments),
-                                   objectId);
+        return JsonVariant::encode(m_application->Call(name, positional, namedArguments), objectId);
     }
     throw BadRequest{"the operation \"" + operation + "\" is not known"};
 }
 
 std::string RequestDispatcher::answer(const std::string& requestLine) {
-    json request = json::parse(requestLine, nullptr, false);
+    json request = ProtocolJson::parse(requestLine);
     json response;
-    response["id"] = request.is_object() ? request.value("id", json()) : json();
+    // The id is sent back as it came; a deep one never gets here (the parse refuses it).
+    response["id"] = json();
+    if (request.is_object())
+        if (const auto id = request.find("id"); id != request.end())
+            response["id"] = std::move(*id);
     try {
         if (request.is_discarded())
-            throw BadRequest{"the request is not valid JSON"};
+            throw BadRequest{"the request is not valid JSON, or nests too deeply"};
         response["value"] = handle(request);
         response["ok"] = true;
     } catch (const BadRequest& bad) {

@@ -1,10 +1,12 @@
 // tandorel-project-server: answers "MSProject.Application" for the program where Microsoft
 // Project is not installed. Started by the program with its requests on standard input and its
 // answers on standard output, one JSON object a line; it ends when its input closes or when told
-// to quit. With --serve it stands as the user's running instance on its socket instead.
+// to quit, and is ended with the program that started it. With --serve it stands as the user's
+// running instance on its socket instead.
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/posix/LineChannel.h"
+#include "platform/posix/ParentDeath.h"
 #include "projectserver/ProjectApplication.h"
 #include "projectserver/RequestDispatcher.h"
 #include "projectserver/StandingInstance.h"
@@ -61,6 +63,10 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
+    // A server started for one instance has no one to serve once its client is gone, even when
+    // it is stopped or busy and so would not see its input close.
+    if (!standing)
+        ParentDeath::endWithParent();
     // No windows, ever.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -55,13 +57,33 @@ void StandingInstance::listen() {
     m_socketPath = *path;
 }
 
+bool StandingInstance::waitFor(int fd, short events, int timeoutMs, volatile const int& stop) {
+    const timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    for (;;) {
+        if (stop)
+            return false;
+        pollfd waiting{fd, events, 0};
+        const int ready = ::ppoll(&waiting, 1, timeoutMs < 0 ? nullptr : &limit, &m_waitMask);
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
 int StandingInstance::serve(volatile const int& stop) {
-    while (!stop && !m_dispatcher.quitRequested()) {
-        pollfd waiting{m_listenFd, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, 500);
-        if (ready <= 0)
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+    m_waitMask = previous;
+    sigdelset(&m_waitMask, SIGTERM);
+    sigdelset(&m_waitMask, SIGINT);
+
+    while (!m_dispatcher.quitRequested() && waitFor(m_listenFd, POLLIN, -1, stop)) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             continue;
         const auto peer = RuntimeSocket::peerUid(fd);
@@ -69,16 +91,18 @@ int StandingInstance::serve(volatile const int& stop) {
             ::close(fd);
             continue;
         }
-        // A client that connects and then says nothing must not keep the others out for long.
-        RuntimeSocket::setTimeout(fd);
-        serveConnection(fd);
+        serveConnection(fd, stop);
         ::close(fd);
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return 0;
 }
 
-void StandingInstance::serveConnection(int fd) {
+void StandingInstance::serveConnection(int fd, volatile const int& stop) {
     LineChannel channel(fd, fd, 16 * 1024 * 1024);
+    // A client that connects and then says nothing must not keep the others out for long.
+    channel.setWait(
+        [&](int ready, short events) { return waitFor(ready, events, IdleLimitMs, stop); });
     std::string line;
     for (;;) {
         const auto result = channel.readLine(line);

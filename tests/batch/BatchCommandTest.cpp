@@ -19,6 +19,8 @@
 
 #include <ostream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,11 +71,18 @@ TEST_P(BatchUsageTest, BadUsageExitsWithTwoAndPrintsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BatchUsageTest,
-    ::testing::Values(UsageCase{"UnknownOption", {"--colour", "a.mpp"}, "unknown option --colour"},
-                      UsageCase{"PauseOutOfRange", {"--pause", "10", "a.mpp"}, "--pause must be"},
-                      UsageCase{"PauseNotADigit", {"--pause=x", "a.mpp"}, "--pause must be"},
-                      UsageCase{"ValueMissing", {"a.mpp", "--printer"}, "--printer needs a value"},
-                      UsageCase{"NoPath", {"--dry-run"}, "no file or folder"}),
+    ::testing::Values(
+        UsageCase{"UnknownOption", {"--colour", "a.mpp"}, "unknown option --colour"},
+        UsageCase{"PauseOutOfRange", {"--pause", "10", "a.mpp"}, "--pause must be"},
+        UsageCase{"PauseNotADigit", {"--pause=x", "a.mpp"}, "--pause must be"},
+        UsageCase{"ValueMissing", {"a.mpp", "--printer"}, "--printer needs a value"},
+        UsageCase{"NoPath", {"--dry-run"}, "no file or folder"},
+        UsageCase{"CallTimeoutZero", {"--call-timeout", "0", "a.mpp"}, "--call-timeout must be"},
+        UsageCase{
+            "CallTimeoutNotANumber", {"--call-timeout=1m", "a.mpp"}, "--call-timeout must be"},
+        UsageCase{"CallTimeoutHuge",
+                  {"--call-timeout", "99999999999", "a.mpp"},
+                  "--call-timeout must be"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BatchCommandTest, DryRunListsFilesAsGivenAndFoldersLevelByLevel) {
@@ -94,6 +103,19 @@ TEST_F(BatchCommandTest, DryRunListsFilesAsGivenAndFoldersLevelByLevel) {
     EXPECT_TRUE(log.entries.empty());
 }
 
+TEST_F(BatchCommandTest, AFolderScanTakesRegularFilesAndLinksToThemOnly) {
+    QTemporaryDir tree;
+    QFile(tree.filePath("plan.mpp")).open(QIODevice::WriteOnly);
+    const std::string root = tree.path().toStdString();
+    ASSERT_EQ(::mkfifo((root + "/pipe.mpp").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (root + "/zero.mpp").c_str()), 0);
+    ASSERT_EQ(::symlink("plan.mpp", (root + "/linked.mpp").c_str()), 0);
+    fileSystem = realFiles.get();
+    EXPECT_EQ(run({"--dry-run", root}), BatchCommand::Success);
+    EXPECT_EQ(out.str(), NormalizePath(root + "/linked.mpp", '/') + "\n" +
+                             NormalizePath(root + "/plan.mpp", '/') + "\n");
+}
+
 TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndReportsProgress) {
     printers.defaultName = "Office Laser";
     EXPECT_EQ(run({"/plans/a.mpp", "/plans/b.mpp"}), BatchCommand::Success);
@@ -102,6 +124,15 @@ TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndReportsP
     EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "wait 6"), 2);
     EXPECT_EQ(err.str(), "Processing: a.mpp (1/2)\nProcessing: b.mpp (2/2)\nDone.\n");
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(BatchCommandTest, TheCallTimeoutReachesTheServerAndTheSpareEndsWithTheRun) {
+    EXPECT_EQ(run({"--printer", "P", "/plans/a.mpp"}), BatchCommand::Success);
+    EXPECT_EQ(automation.callTimeout, AutomationServer::DefaultCallTimeout);
+    EXPECT_EQ(automation.sparesReleased, 1);
+    EXPECT_EQ(run({"--call-timeout", "90", "--printer", "P", "/plans/a.mpp"}),
+              BatchCommand::Success);
+    EXPECT_EQ(automation.callTimeout, std::chrono::seconds(90));
 }
 
 TEST_F(BatchCommandTest, AnyFailedStepGivesOneAndTheReportOnStandardError) {

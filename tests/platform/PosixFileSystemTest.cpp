@@ -205,6 +205,26 @@ TEST_F(PosixFileSystemTest, QueryOpenTakesExistingFilesOnly) {
     EXPECT_FALSE(fs.CanOpenForQuery(""));
 }
 
+// What a folder may hold that is no file: listed as nothing, refused by the open test, and
+// never opened on the way (opening a pipe would wait for a writer for ever).
+TEST_F(PosixFileSystemTest, PipesAndDevicesAreNeitherFilesNorFolders) {
+    ASSERT_EQ(::mkfifo(tree.path("pipe.mpp").c_str(), 0600), 0);
+    tree.link("zero.mpp", "/dev/zero");
+    tree.link("null.mpp", "/dev/null");
+    for (const Entries& listed :
+         {fs.ListFiles(tree.root(), "*.mpp"), fs.ListFolder(tree.root(), "*.mpp").files}) {
+        const std::set<std::string> found = names(listed);
+        for (const char* name : {"pipe.mpp", "zero.mpp", "null.mpp"})
+            EXPECT_EQ(found.count(name), 0u) << name;
+        EXPECT_EQ(found.count("plan.mpp"), 1u);
+    }
+    for (const char* name : {"pipe.mpp", "zero.mpp", "null.mpp"}) {
+        EXPECT_FALSE(fs.CanOpenForQuery(tree.path(name))) << name;
+        EXPECT_EQ(names(fs.SubFolders(tree.root())).count(name), 0u) << name;
+    }
+    EXPECT_FALSE(fs.CanOpenForQuery("/dev/stdin"));
+}
+
 TEST_F(PosixFileSystemTest, DeletingFilesAlsoReadOnlyOnesButNeverFolders) {
     EXPECT_TRUE(fs.DeleteFile(tree.path("notes.txt")));
     EXPECT_FALSE(std::filesystem::exists(tree.path("notes.txt")));

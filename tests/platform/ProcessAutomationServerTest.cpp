@@ -1,6 +1,7 @@
 // The real project server started as a child process and driven through the automation
 // interface, as the print run drives it; and servers that misbehave (shell scripts standing in
 // for a server that crashes or talks nonsense).
+#include "platform/posix/ProcessAutomationServer.h"
 #include "platform/AutomationServer.h"
 #include "platform/PlatformServices.h"
 #include "platform/posix/PosixKeyValueStore.h"
@@ -14,7 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +67,53 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+// The processes whose parent is `parent`, from /proc.
+std::set<pid_t> childrenOf(pid_t parent) {
+    std::set<pid_t> children;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return children;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // "pid (name) state ppid ...": the name may hold anything, so read after its last ")".
+        const auto close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+            children.insert(pid);
+    }
+    ::closedir(proc);
+    return children;
+}
+
+// The pids a script server wrote into its file, one a line.
+std::vector<pid_t> pidsIn(const QString& file) {
+    std::vector<pid_t> pids;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.toInt() > 0)
+                pids.push_back(line.toInt());
+    return pids;
+}
+
+// Gone and reaped: not even a zombie is left of it.
+bool gone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+long peakResidentKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // Answers the start-up greeting, then behaves as told for the next request.
 const QString greeting = QStringLiteral(
@@ -197,19 +251,21 @@ TEST(ProcessAutomationServer, MalformedAnswerIsReported) {
 }
 
 TEST(ProcessAutomationServer, ReleasingTheInstanceEndsTheServer) {
-    // The script records its pid, then waits for its input to close like the real server.
+    // The script records its pid, then waits for its input to close like the real server. The
+    // instance's process is the first to record it; the spare started after it comes next.
     QTemporaryDir scratch;
     const QString pidFile = scratch.path() + "/pid";
-    ScriptServer waiting("echo $$ > '" + pidFile + "'; " +
+    ScriptServer waiting("echo $$ >> '" + pidFile + "'; " +
                          greeting.left(greeting.lastIndexOf("read line;")) + "cat > /dev/null");
     auto server = platform::createAutomationServer(waiting.folder());
     auto instance = server->CreateObject("MSProject.Application");
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const pid_t pid = file.readAll().trimmed().toInt();
-    ASSERT_GT(pid, 0);
+    const std::vector<pid_t> pids = pidsIn(pidFile);
+    ASSERT_FALSE(pids.empty());
     instance.reset(); // closes the pipes and reaps the process
-    EXPECT_NE(::kill(pid, 0), 0);
+    EXPECT_TRUE(gone(pids.front()));
+    server.reset(); // and the spare with it
+    for (const pid_t pid : pidsIn(pidFile))
+        EXPECT_TRUE(gone(pid)) << "process " << pid << " was left behind";
 }
 
 TEST(ProcessAutomationServer, RealServerExitsWhenItsPipeCloses) {
@@ -217,4 +273,173 @@ TEST(ProcessAutomationServer, RealServerExitsWhenItsPipeCloses) {
     auto instance = server->CreateObject("MSProject.Application");
     instance.reset(); // would hang here (reaping) or leave a process if the server lived on
     SUCCEED();
+}
+
+// Servers that hang, break the protocol or flood the client: each fails its call (or the start)
+// with a clear description, within a bound of time and memory, and leaves no process behind.
+struct HostileCase {
+    const char* name;
+    bool atStart;        // misbehaves before the start-up greeting is answered
+    const char* body;    // the script, after the greeting unless atStart
+    const char* failure; // part of the description
+    int callTimeoutMs;
+    long memoryBoundMb; // 0: no bound to check
+    friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HostileServerTest : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileServerTest, FailsCleanlyWithinBoundsAndLeavesNoProcess) {
+    const HostileCase& c = GetParam();
+    QTemporaryDir scratch;
+    const QString pidFile = scratch.path() + "/pids";
+    const QString body = QString::fromUtf8(c.body);
+    ScriptServer hostile("echo $$ >> '" + pidFile + "'; " + (c.atStart ? body : greeting + body));
+    const long peakBefore = peakResidentKb();
+    const auto started = std::chrono::steady_clock::now();
+    std::string failure;
+    {
+        ProcessAutomationServer server(hostile.folder(),
+                                       std::chrono::milliseconds(c.callTimeoutMs));
+        failure = failureOf([&] {
+            auto instance = server.CreateObject("MSProject.Application");
+            instance->DefaultValue();
+        });
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    // A bound, far above what the case needs, that a hang or a wait for the peer would break.
+    EXPECT_LT(took, std::chrono::seconds(20));
+    if (c.memoryBoundMb > 0) {
+        EXPECT_LT(peakResidentKb() - peakBefore, c.memoryBoundMb * 1024);
+    }
+    const std::vector<pid_t> pids = pidsIn(pidFile);
+    EXPECT_FALSE(pids.empty());
+    for (const pid_t pid : pids)
+        EXPECT_TRUE(gone(pid)) << "process " << pid << " was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileServerTest,
+    ::testing::Values(
+        HostileCase{"Silent", true, "exec sleep 1000", "did not answer within 200 ms", 200, 0},
+        HostileCase{"Stopped", true, "kill -STOP $$", "it was ended", 200, 0},
+        HostileCase{"HalfALine", true, "printf '{\"id\":1,\"ok\":'; exec sleep 1000",
+                    "did not answer within 200 ms during start-up", 200, 0},
+        HostileCase{"ClosesItsOutputAndLivesOn", false, "exec >&-; exec sleep 1000",
+                    "ended unexpectedly during the default property", 10000, 0},
+        HostileCase{"WrongId", false, "echo '{\"id\":99,\"ok\":true,\"value\":1}'; exec sleep 1000",
+                    "malformed answer", 10000, 0},
+        HostileCase{"NoOk", false, "echo '{\"id\":2,\"value\":1}'; exec sleep 1000",
+                    "malformed answer", 10000, 0},
+        // 80 MB without a line break: refused at the line limit, the memory it held let go.
+        HostileCase{"EightyMegabyteLine", false,
+                    "head -c 83886080 /dev/zero | tr '\\0' a; exec sleep 1000", "too long", 10000,
+                    200},
+        // A million arrays deep: no stack is spent on it, in the parse or anywhere after.
+        HostileCase{"DeeplyNestedAnswer", false,
+                    "printf '{\"id\":2,\"ok\":true,\"value\":'; head -c 1000000 /dev/zero | tr "
+                    "'\\0' '['; head -c 1000000 /dev/zero | tr '\\0' ']'; echo '}'; exec sleep "
+                    "1000",
+                    "malformed answer", 10000, 100}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The warm instance: one process is kept started ahead of the next CreateObject.
+TEST(WarmInstance, EachInstanceServesOneFileAndEndsWhileTheSpareWaits) {
+    SKIP_WITHOUT_CORPUS();
+    ASSERT_TRUE(childrenOf(::getpid()).empty());
+    ProcessAutomationServer server(programFolder);
+    auto first = server.CreateObject("MSProject.Application");
+    const pid_t spare = server.sparePid();
+    ASSERT_GT(spare, 0);
+    std::set<pid_t> running = childrenOf(::getpid());
+    ASSERT_EQ(running.size(), 2u);
+    running.erase(spare);
+    const pid_t firstPid = *running.begin();
+
+    auto application = first->GetProperty("Application").toObject();
+    application->Call(
+        "FileOpen", {},
+        {{"name", corpus::path("task-links-project2013-mspdi.xml")}, {"ReadOnly", true}});
+    first->Call("quit", {std::int16_t(0)});
+    application.reset();
+    first.reset();
+    EXPECT_TRUE(gone(firstPid));
+    EXPECT_EQ(childrenOf(::getpid()), std::set<pid_t>{spare});
+
+    // The next instance is the spare, and a new spare takes its place.
+    auto second = server.CreateObject("MSProject.Application");
+    EXPECT_EQ(second->DefaultValue(), Variant("Microsoft Project"));
+    EXPECT_NE(server.sparePid(), spare);
+    EXPECT_EQ(childrenOf(::getpid()), (std::set<pid_t>{spare, server.sparePid()}));
+    second.reset();
+    server.ReleaseSpare();
+    EXPECT_EQ(server.sparePid(), -1);
+    EXPECT_TRUE(childrenOf(::getpid()).empty());
+}
+
+TEST(WarmInstance, NothingIsLeftAfterAFailingFile) {
+    QTemporaryDir folder;
+    const QString notes = folder.filePath("Notes.mpp");
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Task list\n");
+    file.close();
+    {
+        ProcessAutomationServer server(programFolder);
+        EXPECT_NE(failureOf([&] {
+                      openReadOnly(server, notes.toStdString());
+                  }).find("it is not a Microsoft Project file"),
+                  std::string::npos);
+        EXPECT_EQ(childrenOf(::getpid()), std::set<pid_t>{server.sparePid()});
+    }
+    EXPECT_TRUE(childrenOf(::getpid()).empty());
+}
+
+TEST(WarmInstance, NothingIsLeftWhenTheClientIsInterrupted) {
+    // A reaper process adopts what its child leaves behind, so that the test sees every server
+    // process end however the client went: the client, interrupted with SIGINT while its
+    // instance is stopped (and so cannot see its input close), must take both servers along.
+    const pid_t reaper = ::fork();
+    ASSERT_GE(reaper, 0);
+    if (reaper == 0) {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        ::alarm(20); // a server left running ends the reaper with SIGALRM: the test fails
+        int ready[2];
+        if (::pipe(ready) != 0)
+            ::_exit(10);
+        const pid_t client = ::fork();
+        if (client == 0) {
+            ::close(ready[0]);
+            ProcessAutomationServer server(programFolder);
+            auto instance = server.CreateObject("MSProject.Application");
+            pid_t pids[2] = {-1, server.sparePid()};
+            for (const pid_t child : childrenOf(::getpid()))
+                if (child != pids[1])
+                    pids[0] = child;
+            ::kill(pids[0], SIGSTOP);
+            if (::write(ready[1], pids, sizeof pids) != sizeof pids)
+                ::_exit(11);
+            ::pause();
+            ::_exit(12);
+        }
+        ::close(ready[1]);
+        pid_t pids[2] = {-1, -1};
+        if (::read(ready[0], pids, sizeof pids) != sizeof pids || pids[0] <= 0 || pids[1] <= 0)
+            ::_exit(13);
+        ::kill(client, SIGINT);
+        int status = 0;
+        if (::waitpid(client, &status, 0) != client || !WIFSIGNALED(status))
+            ::_exit(14);
+        for (const pid_t pid : pids)
+            if (::waitpid(pid, &status, 0) != pid)
+                ::_exit(15);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(reaper, &status, 0), reaper);
+    EXPECT_TRUE(WIFEXITED(status))
+        << "the reaper was ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+        << " (14: SIGALRM, a server process was left running)";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }

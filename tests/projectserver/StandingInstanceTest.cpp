@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -96,6 +97,26 @@ TEST_F(StandingInstanceTest, RunningInstanceIsFoundAndNamesItself) {
     ASSERT_TRUE(m_process.waitForFinished(20000));
     EXPECT_EQ(m_process.exitCode(), 0);
     EXPECT_EQ(failureKind(), AutomationError::Kind::NotRunning);
+}
+
+TEST_F(StandingInstanceTest, StopIsSeenAtOnceWithASilentClientConnected) {
+    // Silent before a request, and silent in the middle of one.
+    for (const std::string said : {"", "{\"id\":2,\"op\""}) {
+        ASSERT_TRUE(startStanding());
+        const int client = RuntimeSocket::connectTo(*RuntimeSocket::path("MSProject.Application"));
+        ASSERT_GE(client, 0);
+        // One answered request shows the server is on this connection; then it goes silent.
+        const std::string request = "{\"id\":1,\"op\":\"default\"}\n" + said;
+        ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()));
+        char answer[256];
+        ASSERT_GT(::read(client, answer, sizeof answer), 0);
+        m_process.terminate();
+        // Far below the silent client's 30 s limit, which the stop once had to wait out.
+        EXPECT_TRUE(m_process.waitForFinished(10000)) << "with \"" << said << "\" said";
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        ::close(client);
+    }
 }
 
 TEST_F(StandingInstanceTest, FolderOpenToOthersIsNotTrusted) {

@@ -22,6 +22,12 @@ public:
     std::shared_ptr<AutomationObject> CreateObject(const std::string& progId) override;
     std::shared_ptr<AutomationObject> GetActiveObject(const std::string& progId) override;
 
+    void SetCallTimeout(std::chrono::milliseconds timeout) override { callTimeout = timeout; }
+    void ReleaseSpare() override { ++sparesReleased; }
+    // What SetCallTimeout set last (none: never called) and how often ReleaseSpare was called.
+    std::optional<std::chrono::milliseconds> callTimeout;
+    int sparesReleased = 0;
+
     int created() const { return m_created; }
     // Logs the call and fails it when told to.
     void record(const std::string& key, const std::string& entry);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -11,22 +12,29 @@ LineChannel::LineChannel(int readFd, int writeFd, std::size_t limit)
 
 LineChannel::ReadResult LineChannel::readLine(std::string& line) {
     for (;;) {
-        const auto newline = m_buffer.find('\n');
+        // Only what came since the last look can hold the line's end: a long line costs its
+        // length once, not once for every chunk.
+        const auto newline = m_buffer.find('\n', m_searched);
         if (newline != std::string::npos) {
             line.assign(m_buffer, 0, newline);
             m_buffer.erase(0, newline + 1);
+            m_searched = 0;
             return ReadResult::Line;
         }
+        m_searched = m_buffer.size();
         if (m_buffer.size() > m_limit) {
-            m_buffer.clear();
+            std::string().swap(m_buffer); // lets the memory go, not just the text
+            m_searched = 0;
             return ReadResult::TooLong;
         }
+        if (m_wait && !m_wait(m_readFd, POLLIN))
+            return ReadResult::GaveUp;
         char chunk[65536];
         const ssize_t n = ::read(m_readFd, chunk, sizeof chunk);
         if (n == 0)
             return ReadResult::End;
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || (m_wait && (errno == EAGAIN || errno == EWOULDBLOCK)))
                 continue;
             return ReadResult::Error;
         }
@@ -53,6 +61,8 @@ bool LineChannel::writeLine(const std::string& line) {
         const ssize_t n = ::write(m_writeFd, data.data() + written, data.size() - written);
         if (n < 0) {
             if (errno == EINTR)
+                continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && m_wait && m_wait(m_writeFd, POLLOUT))
                 continue;
             ok = false;
             break;

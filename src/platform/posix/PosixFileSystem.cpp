@@ -139,20 +139,23 @@ bool readFolder(const std::string& folder, const std::string& pattern,
             if (*attributes & FileSystem::Directory) {
                 if (folders)
                     folders->push_back({name, *attributes});
-            } else if (fileWanted) {
+            } else if (fileWanted && (*attributes & FileSystem::Archive)) {
+                // A regular file, a link to one or a dangling link; never a pipe or a device.
                 files->push_back({name, *attributes});
             }
             break;
         }
-        default:
+        case DT_REG:
             if (files && MatchesWildcard(name, pattern)) {
-                std::uint32_t attributes = 0;
-                if (entry->d_type == DT_REG)
-                    attributes |= FileSystem::Archive;
+                std::uint32_t attributes = FileSystem::Archive;
                 if (isHiddenName(name))
                     attributes |= FileSystem::Hidden;
                 files->push_back({name, attributes});
             }
+            break;
+        default:
+            // A named pipe, a device or a socket is no file to print: opening one can block
+            // or read without end.
             break;
         }
     }
@@ -232,7 +235,7 @@ bool PosixFileSystem::IsRootFolder(const std::string& folder) {
 
 bool PosixFileSystem::CanOpenForQuery(const std::string& path) {
     struct stat st {};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PosixFileSystem::DeleteFile(const std::string& path) {

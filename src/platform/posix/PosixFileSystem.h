@@ -8,14 +8,17 @@
 //   a name that begins with "." (other than "." and "..") is Hidden; nothing is System, and
 //   nothing is ReadOnly (POSIX deletes such a file as any other).
 // - Listing by wildcard as Windows matches (MatchesWildcard), in the order the folder yields
-//   its names. A symbolic link to a folder is a folder, not a file. ListFolder reads the folder
+//   its names. A symbolic link to a folder is a folder, not a file. Files are regular files and
+//   links to them (or to nothing): a named pipe, a device or a socket, or a link to one, is
+//   listed neither as a file nor as a folder. ListFolder reads the folder
 //   once for its subfolders and files. A folder that can't be read lists no files.
 // - Subfolder listing fails with AccessDeniedOrNotFound when the folder can't be opened for lack
 //   of rights or because it (or a folder on its path) is not there, not a folder, too long a
 //   path or a loop of links; with Other for anything else (out of descriptors, I/O error). A
 //   failure after some names were read ends the listing with the names read so far.
 // - The root folder is "/" however it is written.
-// - The query-only open test: the path exists (links followed) and is not a folder.
+// - The query-only open test: the path is a regular file (links followed); a folder, a named
+//   pipe or a device is not.
 // - Deleting unlinks; a read-only file is deleted as any other (POSIX asks only for a
 //   writable folder). A folder is never deleted here.
 // - A folder's identity is its device and inode number, links followed.

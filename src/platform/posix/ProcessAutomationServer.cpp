@@ -32,18 +32,28 @@ void greet(ServerConnection& connection) {
 
 } // namespace
 
-ProcessAutomationServer::ProcessAutomationServer(std::string programFolder)
-    : m_programFolder(std::move(programFolder)) {}
+ProcessAutomationServer::ProcessAutomationServer(std::string programFolder,
+                                                 std::chrono::milliseconds callTimeout)
+    : m_programFolder(std::move(programFolder)), m_callTimeout(callTimeout) {}
 
-std::shared_ptr<AutomationObject> ProcessAutomationServer::CreateObject(const std::string& progId) {
+ProcessAutomationServer::~ProcessAutomationServer() {
+    ReleaseSpare();
+}
+
+void ProcessAutomationServer::ReleaseSpare() {
+    if (m_spare) {
+        // It has served nothing and holds nothing: no need to ask it to quit.
+        m_spare->endNow();
+        m_spare.reset();
+    }
+}
+
+int ProcessAutomationServer::sparePid() const {
+    return m_spare ? m_spare->pid() : -1;
+}
+
+std::shared_ptr<ServerConnection> ProcessAutomationServer::start(const std::string& executable) {
     using Kind = AutomationError::Kind;
-    if (!isProjectProgId(progId))
-        throw AutomationError(Kind::NotRegistered, "Invalid class string: " + progId);
-    const std::string executable = m_programFolder + "/" + executableName;
-    if (::access(executable.c_str(), X_OK) != 0)
-        throw AutomationError(Kind::NotRegistered, "Cannot create the object " + progId + ": " +
-                                                       executable + " is missing (" +
-                                                       std::strerror(errno) + ")");
     int toServer[2];
     int fromServer[2];
     if (::pipe2(toServer, O_CLOEXEC) != 0)
@@ -69,12 +79,47 @@ std::shared_ptr<AutomationObject> ProcessAutomationServer::CreateObject(const st
     if (spawned != 0) {
         ::close(toServer[1]);
         ::close(fromServer[0]);
-        throw AutomationError(Kind::NotRegistered, "Cannot create the object " + progId + ": " +
-                                                       executable + " does not start (" +
-                                                       std::strerror(spawned) + ")");
+        throw AutomationError(Kind::NotRegistered,
+                              "Cannot create the object " + std::string(projectProgId) + ": " +
+                                  executable + " does not start (" + std::strerror(spawned) + ")");
     }
-    auto connection = ServerConnection::forProcess(fromServer[0], toServer[1], pid, executableName);
-    greet(*connection);
+    return ServerConnection::forProcess(fromServer[0], toServer[1], pid, executableName);
+}
+
+std::shared_ptr<AutomationObject> ProcessAutomationServer::CreateObject(const std::string& progId) {
+    using Kind = AutomationError::Kind;
+    if (!isProjectProgId(progId))
+        throw AutomationError(Kind::NotRegistered, "Invalid class string: " + progId);
+    const std::string executable = m_programFolder + "/" + executableName;
+    if (::access(executable.c_str(), X_OK) != 0) {
+        ReleaseSpare();
+        throw AutomationError(Kind::NotRegistered, "Cannot create the object " + progId + ": " +
+                                                       executable + " is missing (" +
+                                                       std::strerror(errno) + ")");
+    }
+    std::shared_ptr<ServerConnection> connection = std::move(m_spare);
+    m_spare.reset();
+    if (connection) {
+        connection->setCallTimeout(m_callTimeout);
+        try {
+            greet(*connection);
+        } catch (const AutomationError&) {
+            // A spare that died while it waited (killed from outside, say) is replaced by a
+            // fresh process, whose own failure, if any, is the one reported.
+            connection.reset();
+        }
+    }
+    if (!connection) {
+        connection = start(executable);
+        connection->setCallTimeout(m_callTimeout);
+        greet(*connection);
+    }
+    // The next instance starts up while this one works.
+    try {
+        m_spare = start(executable);
+    } catch (const AutomationError&) {
+        // No spare: the next CreateObject starts its process itself and reports what fails.
+    }
     return connection->object(0);
 }
 
@@ -100,6 +145,7 @@ ProcessAutomationServer::GetActiveObject(const std::string& progId) {
                               notRunning + " (the instance found belongs to another user)");
     }
     auto connection = ServerConnection::forSocket(fd, "running instance");
+    connection->setCallTimeout(m_callTimeout);
     return connection->object(0);
 }
 
