@@ -5,6 +5,8 @@
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 
+#include "BenchSchedule.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,35 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeSchedule(const std::filesystem::path& file, int tasks) {
-    std::ofstream out(file);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<Project xmlns=\"http://schemas.microsoft.com/project\">\n"
-           "<Title>Benchmark schedule</Title><MinutesPerDay>480</MinutesPerDay>\n<Tasks>\n"
-           "<Task><UID>0</UID><ID>0</ID><Name>Benchmark</Name><OutlineLevel>0</OutlineLevel>"
-           "<Summary>1</Summary></Task>\n";
-    for (int i = 1; i <= tasks; ++i) {
-        const int day = 1 + (i * 7) % 150;
-        const int month = 1 + day / 28;
-        const int dom = 1 + day % 28;
-        char start[32], finish[32];
-        std::snprintf(start, sizeof start, "2025-%02d-%02dT08:00:00", month, dom);
-        std::snprintf(finish, sizeof finish, "2025-%02d-%02dT17:00:00", month,
-                      std::min(28, dom + 2));
-        const bool summary = i % 10 == 1;
-        out << "<Task><UID>" << i << "</UID><ID>" << i << "</ID><Name>Work package " << i
-            << "</Name><OutlineLevel>" << (summary ? 1 : 2) << "</OutlineLevel><Summary>" << summary
-            << "</Summary><Milestone>" << (i % 25 == 0) << "</Milestone><Start>" << start
-            << "</Start><Finish>" << finish << "</Finish><Duration>PT24H0M0S</Duration>"
-            << "<PercentComplete>" << (i * 13) % 101 << "</PercentComplete>";
-        if (i > 1 && !summary)
-            out << "<PredecessorLink><PredecessorUID>" << i - 1
-                << "</PredecessorUID><Type>1</Type></PredecessorLink>";
-        out << "</Task>\n";
-    }
-    out << "</Tasks>\n</Project>\n";
-}
 
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
                 const std::string& pdf) {
@@ -75,7 +48,7 @@ int main(int, char* argv[]) {
     auto store = platform::createKeyValueStore();
 
     const auto file = folder / "plan-500.xml";
-    writeSchedule(file, 500);
+    writeBenchSchedule(file, 500);
     const double first = printOne(*server, *store, file.string(), (folder / "one.pdf").string());
     std::printf("one file, 500 tasks, CreateObject to end of quit: %.3f s (PDF %ju bytes)\n", first,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "one.pdf")));
