@@ -49,7 +49,8 @@ std::string BatchOptions::Usage() {
     }
     usage += "\n"
              "Progress, errors and a closing summary go to standard error; standard output\n"
-             "carries only what --dry-run and --list-printers print.\n"
+             "carries only the list of --dry-run, the printers of --list-printers, this help\n"
+             "and the version.\n"
              "Exit status: 0 when every file was printed, 1 when any file or path failed,\n"
              "2 for bad usage (a bad option, an unknown printer, no printer at all, a PDF\n"
              "folder that cannot be made or written), found before the first file.\n";
