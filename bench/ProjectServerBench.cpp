@@ -15,6 +15,8 @@
 #include "projectserver/GanttPrinter.h"
 #include "projectserver/ScheduleReader.h"
 
+#include "BenchSchedule.h"
+
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -30,68 +32,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeSchedule(const std::filesystem::path& file, int tasks, bool withResources) {
-    std::ofstream out(file);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<Project xmlns=\"http://schemas.microsoft.com/project\">\n"
-           "<Title>Benchmark schedule</Title><MinutesPerDay>480</MinutesPerDay>\n";
-    if (withResources) {
-        out << "<CalendarUID>1</CalendarUID><Calendars><Calendar><UID>1</UID><Name>Standard</Name>"
-               "<BaseCalendarUID>-1</BaseCalendarUID><Exceptions>";
-        for (int month = 1; month <= 12; ++month)
-            out << "<Exception><TimePeriod><FromDate>2025-" << (month < 10 ? "0" : "") << month
-                << "-10T00:00:00</FromDate><ToDate>2025-" << (month < 10 ? "0" : "") << month
-                << "-11T23:59:00</ToDate></TimePeriod><Type>1</Type><DayWorking>0</DayWorking>"
-                   "</Exception>";
-        out << "<Exception><TimePeriod><FromDate>2025-01-01T00:00:00</FromDate><ToDate>"
-               "2025-12-31T23:59:00</ToDate></TimePeriod><Occurrences>52</Occurrences><Type>6"
-               "</Type><Period>1</Period><DaysOfWeek>32</DaysOfWeek><DayWorking>0</DayWorking>"
-               "</Exception></Exceptions></Calendar></Calendars>\n";
-    }
-    out << "<Tasks>\n"
-           "<Task><UID>0</UID><ID>0</ID><Name>Benchmark</Name><OutlineLevel>0</OutlineLevel>"
-           "<Summary>1</Summary></Task>\n";
-    for (int i = 1; i <= tasks; ++i) {
-        const int day = 1 + (i * 7) % 150;
-        const int month = 1 + day / 28;
-        const int dom = 1 + day % 28;
-        char start[32], finish[32];
-        std::snprintf(start, sizeof start, "2025-%02d-%02dT08:00:00", month, dom);
-        std::snprintf(finish, sizeof finish, "2025-%02d-%02dT17:00:00", month,
-                      std::min(28, dom + 2));
-        const bool summary = i % 10 == 1;
-        out << "<Task><UID>" << i << "</UID><ID>" << i << "</ID><Name>Work package " << i
-            << "</Name><OutlineLevel>" << (summary ? 1 : 2) << "</OutlineLevel><Summary>" << summary
-            << "</Summary><Milestone>" << (i % 25 == 0) << "</Milestone><Start>" << start
-            << "</Start><Finish>" << finish << "</Finish><Duration>PT24H0M0S</Duration>"
-            << "<PercentComplete>" << (i * 13) % 101 << "</PercentComplete>";
-        if (i > 1 && !summary)
-            out << "<PredecessorLink><PredecessorUID>" << i - 1
-                << "</PredecessorUID><Type>1</Type></PredecessorLink>";
-        // 200 more links, of all four types, with lags and leads, some across many rows.
-        if (withResources && i > 100 && i % 2 == 0)
-            out << "<PredecessorLink><PredecessorUID>" << i - 2 - (i * 7) % 37
-                << "</PredecessorUID><Type>" << (i / 2) % 4 << "</Type><LinkLag>"
-                << ((i / 2) % 3 - 1) * 4800 << "</LinkLag><LagFormat>7</LagFormat>"
-                << "</PredecessorLink>";
-        out << "</Task>\n";
-    }
-    out << "</Tasks>\n";
-    if (withResources) {
-        out << "<Resources>";
-        for (int r = 1; r <= 20; ++r)
-            out << "<Resource><UID>" << r << "</UID><ID>" << r << "</ID><Name>Crew " << r
-                << "</Name></Resource>";
-        out << "</Resources>\n<Assignments>";
-        for (int a = 0; a < 500; ++a)
-            out << "<Assignment><UID>" << a + 1 << "</UID><TaskUID>" << 1 + a % tasks
-                << "</TaskUID><ResourceUID>" << 1 + (a * 7) % 20 << "</ResourceUID><Units>"
-                << (a % 3 == 0 ? "0.5" : "1") << "</Units></Assignment>";
-        out << "</Assignments>\n";
-    }
-    out << "</Project>\n";
-}
 
 // The seconds from CreateObject to the end of quit; `longest` gets the longest single call and
 // `create` adds CreateObject's own time.
@@ -160,13 +100,13 @@ int main(int argc, char* argv[]) {
     auto store = platform::createKeyValueStore();
 
     const auto file = folder / "plan-500.xml";
-    writeSchedule(file, 500, false);
+    writeBenchSchedule(file, 500, false);
     const double first = printOne(*server, *store, file.string(), (folder / "one.pdf").string());
     std::printf("one file, 500 tasks, CreateObject to end of quit: %.3f s (PDF %ju bytes)\n", first,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "one.pdf")));
 
     const auto full = folder / "plan-500-resources.xml";
-    writeSchedule(full, 500, true);
+    writeBenchSchedule(full, 500, true);
     double total = 0;
     double totalFull = 0;
     for (int i = 1; i <= 20; ++i) {
@@ -214,7 +154,7 @@ int main(int argc, char* argv[]) {
         std::printf("largest corpus file: no corpus at \"%s\"\n", corpus.c_str());
     }
     const auto big = folder / "plan-5000.xml";
-    writeSchedule(big, 5000, false);
+    writeBenchSchedule(big, 5000, false);
     double longest = 0;
     const double seconds =
         bestOf(3, *server, *store, big.string(), (folder / "big.pdf").string(), &longest);

@@ -1,76 +1,123 @@
 #include "batch/BatchCommand.h"
 
 #include "batch/BatchHost.h"
+#include "batch/BatchList.h"
 #include "batch/BatchOptions.h"
-#include "common/CallbackReportSink.h"
-#include "common/ErrorReport.h"
+#include "batch/NoWaiter.h"
+#include "batch/PdfFolder.h"
+#include "batch/PrinterChoice.h"
 #include "common/PrinterSource.h"
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "printing/PrintRun.h"
-#include "printlist/AddFolder.h"
-#include "printlist/PathRoutines.h"
+
+namespace {
+
+// The folder for the run's PDF files, made ready: --pdf-folder, else the window program's last
+// choice, else the desktop. Fails with Failure.
+std::string preparePdfFolder(const BatchOptions& options, const BatchCommand::Parts& parts) {
+    std::string folder;
+    std::string whence;
+    if (options.pdfFolder) {
+        folder = *options.pdfFolder;
+    } else if (folder = parts.storedPdfFolder ? parts.storedPdfFolder() : ""; !folder.empty()) {
+        whence = " (the folder last chosen in the window program)";
+    } else {
+        try {
+            folder = parts.desktopFolder();
+        } catch (const std::exception& e) {
+            throw Failure(std::string(e.what()) + "; give the folder for the PDF files with "
+                                                  "--pdf-folder DIR");
+        }
+        whence = " (the desktop)";
+    }
+    folder = PdfFolder::Absolute(folder, parts.homeFolder ? parts.homeFolder() : "");
+    try {
+        if (PdfFolder::Prepare(folder))
+            parts.err << "tandorel-batch: made the PDF folder " << folder << whence << "\n";
+    } catch (const Failure& failure) {
+        throw Failure(failure.what() + whence +
+                      (options.pdfFolder ? "" : "; give another with --pdf-folder DIR"));
+    }
+    return folder;
+}
+
+} // namespace
 
 int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& parts) {
     BatchOptions options;
     try {
         options = BatchOptions::Parse(arguments);
     } catch (const BatchOptions::UsageError& e) {
-        parts.err << "tandorel-batch: " << e.what() << "\n" << BatchOptions::Usage;
+        parts.err << "tandorel-batch: " << e.what() << "\n" << BatchOptions::Usage();
         return BadUsage;
     }
     if (options.help) {
-        parts.out << BatchOptions::Usage;
+        parts.out << BatchOptions::Usage();
         return Success;
     }
-
-    // A file is taken as given; a folder is scanned for the extension as "Add All Project Files
-    // In Folder" scans it.
-    std::vector<std::string> entries;
-    int scanReports = 0;
-    CallbackReportSink scanErrors([&](const std::string& text) {
-        ++scanReports;
-        parts.err << BatchHost::ReportLines(text) << std::flush;
-    });
-    for (const std::string& path : options.paths) {
-        if (IsFolder(path)) {
-            AddFolder scan(parts.files, scanErrors, parts.yield);
-            ErrorReport report(scanErrors, ErrorReport::location("Form1", "PushButton4_Click"));
-            scan.AddFilesOfTree(
-                path, "*." + options.extension,
-                [&](const std::string& found) { entries.push_back(found); }, report, 7);
-        } else {
-            entries.push_back(path);
-        }
-    }
-    if (options.dryRun) {
-        for (const std::string& entry : entries)
-            parts.out << entry << "\n";
+    if (options.version) {
+        parts.out << "tandorel-batch " << TANDOREL_VERSION << "\n";
         return Success;
     }
-
-    std::string printer;
-    if (options.printer) {
-        printer = *options.printer;
-    } else {
+    if (options.listPrinters) {
         try {
-            printer = parts.printers.DefaultPrinterName();
+            for (const std::string& name : parts.printers.PrinterNames())
+                parts.out << name << "\n";
         } catch (const std::exception& e) {
-            parts.err << "tandorel-batch: " << e.what() << "\n";
+            parts.err << "tandorel-batch: the printers could not be listed: " << e.what() << "\n";
+            return Failed;
+        }
+        return Success;
+    }
+
+    // A printer named is checked even for a dry run; the default is looked for only to print.
+    std::string printer;
+    if (options.printer || !options.dryRun) {
+        try {
+            printer = PrinterChoice::Resolve(options.printer, parts.printers);
+        } catch (const Failure& failure) {
+            parts.err << "tandorel-batch: " << failure.what() << "\n";
+            return BadUsage;
         }
     }
-    if (printer.empty()) {
-        parts.err << "tandorel-batch: no printer given and the system has no default printer\n";
+
+    BatchList list(parts.files, parts.yield, parts.err, options.verbose);
+    bool everyPathGood = true;
+    for (const std::string& path : options.paths)
+        everyPathGood = list.Add(path, options.Extensions()) && everyPathGood;
+    if (options.dryRun) {
+        for (const BatchList::Entry& entry : list.Entries())
+            parts.out << entry.shown << "\n";
+        return everyPathGood ? Success : Failed;
+    }
+    if (list.Entries().empty())
         return Failed;
+
+    BatchHost::Choices choices;
+    choices.printer = printer;
+    choices.pause = options.pause;
+    choices.force = options.force;
+    choices.verbose = options.verbose;
+    if (printer == PdfPrinterName) {
+        try {
+            choices.pdfFolder = preparePdfFolder(options, parts);
+        } catch (const Failure& failure) {
+            parts.err << "tandorel-batch: " << failure.what() << "\n";
+            return BadUsage;
+        }
     }
 
     parts.automation.SetCallTimeout(options.callTimeout);
-    BatchHost host(entries, printer, options.pause, options.pdfFolder, options.force, parts.err,
-                   parts.yield);
-    PrintRun run(host, PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files,
-                                       parts.shell, parts.waiter, parts.clock, parts.desktopFolder,
-                                       platform::pathSeparator()});
+    BatchHost host(list.Entries(), choices, parts.err, parts.yield, parts.interruptText);
+    NoWaiter noWaiter;
+    PrintRun run(host,
+                 PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
+                                 options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
+                                 parts.clock, parts.desktopFolder, platform::pathSeparator()});
     const PrintRun::Outcome outcome = run.Run();
-    return outcome == PrintRun::Outcome::Done && run.FailureCount() == 0 && scanReports == 0
-               ? Success
-               : Failed;
+    if (outcome != PrintRun::Outcome::Done)
+        return Failed;
+    parts.err << host.Summary() << "\n";
+    return run.FailureCount() == 0 && everyPathGood ? Success : Failed;
 }

@@ -14,8 +14,9 @@ class ShellNotice;
 class Waiter;
 
 // tandorel-batch: builds the print list from its arguments as the main window would and prints it
-// with the main window's print run, asking nothing. Exit status 0 when every file went through
-// without a failure, 1 when anything failed, 2 for bad usage.
+// with the main window's print run, asking nothing. Everything that can be checked is checked
+// before the first file: the options, the printer, the PDF folder. Exit status 0 when every file
+// went through, 1 when any file or path failed, 2 for bad usage.
 class BatchCommand {
 public:
     enum Status { Success = 0, Failed = 1, BadUsage = 2 };
@@ -28,8 +29,15 @@ public:
         Waiter& waiter;
         LocalClock& clock;
         PrinterSource& printers;
+        // The user's desktop folder with a separator at its end; fails when there is none.
         std::function<std::string()> desktopFolder;
+        // The PDF folder the window program last chose; empty when it never did.
+        std::function<std::string()> storedPdfFolder;
+        // The user's home folder, for "~".
+        std::function<std::string()> homeFolder;
         std::function<void()> yield;
+        // Given what an interruption at that moment should say, whenever that changes.
+        std::function<void(const std::string&)> interruptText;
         std::ostream& out;
         std::ostream& err;
     };

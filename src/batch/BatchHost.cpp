@@ -1,13 +1,16 @@
 #include "batch/BatchHost.h"
 
+#include "common/PrinterSource.h"
 #include "platform/Failure.h"
 #include "printing/PrintRun.h"
 
-BatchHost::BatchHost(std::vector<std::string> entries, std::string printer, int pause,
-                     std::string pdfFolder, bool force, std::ostream& err,
-                     std::function<void()> yield)
-    : m_entries(std::move(entries)), m_printer(std::move(printer)), m_pause(pause),
-      m_pdfFolder(std::move(pdfFolder)), m_force(force), m_err(err), m_yield(std::move(yield)) {}
+BatchHost::BatchHost(std::vector<BatchList::Entry> entries, Choices choices, std::ostream& err,
+                     std::function<void()> yield,
+                     std::function<void(const std::string&)> interruptText)
+    : m_entries(std::move(entries)), m_choices(std::move(choices)), m_err(err),
+      m_yield(std::move(yield)), m_interruptText(std::move(interruptText)) {
+    tellInterruptText();
+}
 
 int BatchHost::EntryCount() {
     return static_cast<int>(m_entries.size());
@@ -16,36 +19,46 @@ int BatchHost::EntryCount() {
 std::string BatchHost::EntryText(int position) {
     if (position < 1 || position > EntryCount())
         throw Failure("Index out of bounds");
-    return m_entries[static_cast<std::size_t>(position - 1)];
+    // The run reads each entry once, as the first step of its file.
+    m_current = position;
+    m_inFile = true;
+    m_firstFailure.clear();
+    tellInterruptText();
+    return m_entries[static_cast<std::size_t>(position - 1)].path;
 }
 
 std::string BatchHost::PrinterText() {
-    return m_printer;
+    return m_choices.printer;
 }
 
 std::string BatchHost::PauseText() {
-    return std::to_string(m_pause) + " seconds";
+    return std::to_string(m_choices.pause) + " seconds";
 }
 
 void BatchHost::SetProgressValue(double) {}
 
 void BatchHost::SetProgressText(const std::string& text) {
-    if (text.rfind(PrintRun::ProcessingPrefix, 0) != 0)
+    if (text.rfind(PrintRun::ProcessingPrefix, 0) != 0 || !m_inFile)
         return;
-    // The run takes the files in order, one "Processing" text each.
-    ++m_begun;
-    m_err << text << " (" << m_begun << "/" << m_entries.size() << ")\n" << std::flush;
+    // The path as given, so that files of the same name in different folders are told apart.
+    m_err << PrintRun::ProcessingPrefix << m_entries[static_cast<std::size_t>(m_current - 1)].shown
+          << " (" << m_current << "/" << m_entries.size() << ")\n"
+          << std::flush;
 }
 
 void BatchHost::SetBusy(bool) {}
 
 void BatchHost::ShowMessage(const std::string& text) {
-    m_err << text << "\n" << std::flush;
+    // The run's end is told by the summary.
+    if (text == PrintRun::DoneMessage)
+        return;
+    m_err << "tandorel-batch: " << text << "\n" << std::flush;
 }
 
 bool BatchHost::AskYesNo(const std::string&) {
-    if (m_force) {
-        m_err << "Microsoft Project is running; printing anyway as --force asks.\n";
+    if (m_choices.force) {
+        m_err << "tandorel-batch: Microsoft Project is running; printing anyway as --force "
+                 "asks.\n";
         return true;
     }
     m_err << "tandorel-batch: Microsoft Project is running. Close it first, or give --force to "
@@ -61,7 +74,87 @@ void BatchHost::Yield() {
 void BatchHost::Repaint() {}
 
 void BatchHost::ShowPdfFolderWindow(std::string& pdfOutputFolder) {
-    pdfOutputFolder = m_pdfFolder;
+    pdfOutputFolder = m_choices.pdfFolder;
+}
+
+void BatchHost::FileFinished(int position) {
+    if (!m_inFile || position != m_current)
+        return;
+    m_inFile = false;
+    const std::string& shown = m_entries[static_cast<std::size_t>(m_current - 1)].shown;
+    if (m_firstFailure.empty()) {
+        m_printedFiles.push_back(shown);
+    } else {
+        m_failed.push_back(shown);
+        m_err << "tandorel-batch: FAILED " << shown << ": " << Reason(m_firstFailure) << "\n"
+              << std::flush;
+    }
+    tellInterruptText();
+}
+
+void BatchHost::showErrorReport(const std::string& text) {
+    if (m_choices.verbose)
+        m_err << ReportLines(text) << std::flush;
+    if (m_inFile) {
+        // The first failure of a file is its cause; the steps after it fail for want of what
+        // it did not make.
+        if (m_firstFailure.empty())
+            m_firstFailure = Description(text);
+    } else if (!m_choices.verbose) {
+        m_err << "tandorel-batch: " << Description(text) << "\n" << std::flush;
+    }
+}
+
+bool BatchHost::printerIsPdf() const {
+    return m_choices.printer == PdfPrinterName;
+}
+
+namespace {
+
+std::string listed(const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files)
+        text += (text.empty() ? " " : ", ") + file;
+    return text;
+}
+
+} // namespace
+
+std::string BatchHost::Summary() const {
+    std::string text = "tandorel-batch: printed " + std::to_string(m_printedFiles.size()) + " of " +
+                       std::to_string(m_entries.size()) +
+                       (m_entries.size() == 1 ? " file" : " files") + " to " + m_choices.printer;
+    if (printerIsPdf())
+        text += ", PDFs in " + m_choices.pdfFolder;
+    if (!m_failed.empty())
+        text += "; failed:" + listed(m_failed);
+    return text;
+}
+
+std::string BatchHost::doneText() const {
+    std::string text = "printed " + std::to_string(m_printedFiles.size());
+    if (!m_printedFiles.empty())
+        text += ":" + listed(m_printedFiles);
+    if (!m_failed.empty())
+        text += "; failed:" + listed(m_failed);
+    return text;
+}
+
+std::string BatchHost::InterruptText() const {
+    const std::string count = std::to_string(m_entries.size());
+    if (m_current == 0)
+        return "tandorel-batch: interrupted before the first file; nothing was printed\n";
+    if (m_inFile)
+        return "tandorel-batch: interrupted during file " + std::to_string(m_current) + " of " +
+               count + " (" + m_entries[static_cast<std::size_t>(m_current - 1)].shown +
+               ", not done); " + doneText() + "\n";
+    return "tandorel-batch: interrupted after file " + std::to_string(m_current) + " of " + count +
+           "; " + doneText() + "\n";
+}
+
+void BatchHost::tellInterruptText() {
+    if (m_interruptText)
+        m_interruptText(InterruptText());
 }
 
 std::string BatchHost::ReportLines(const std::string& text) {
@@ -79,6 +172,15 @@ std::string BatchHost::ReportLines(const std::string& text) {
     return "Application Error: " + lines + "\n";
 }
 
-void BatchHost::showErrorReport(const std::string& text) {
-    m_err << ReportLines(text) << std::flush;
+std::string BatchHost::Description(const std::string& text) {
+    const std::size_t end = text.find("\r\nin ");
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+std::string BatchHost::Reason(const std::string& description) {
+    const std::string opening = "Cannot open \"";
+    if (description.rfind(opening, 0) != 0)
+        return description;
+    const std::size_t end = description.find("\": ", opening.size());
+    return end == std::string::npos ? description : description.substr(end + 3);
 }

@@ -1,5 +1,89 @@
 #include "batch/BatchOptions.h"
 
+#include <algorithm>
+
+const std::vector<BatchOptions::OptionLine>& BatchOptions::OptionHelp() {
+    static const std::vector<OptionLine> lines = {
+        {"--printer NAME", "print on this printer (default: the system's default printer);\n"
+                           "\"Veskari PDF Writer\" makes one PDF file of every project file"},
+        {"--pdf-folder DIR", "folder for the PDF files, made when missing; \"~\" is the home\n"
+                             "folder (default: the folder the window program last chose,\n"
+                             "else the desktop)"},
+        {"--ext EXT[,EXT...]", "extensions looked for in folders (default: mpp); may be repeated;\n"
+                               "\"*.xml\" and \".xml\" mean xml; \"*\" takes every file"},
+        {"--pause 0-9", "pause after each file: that many seconds and one more (default: 5)"},
+        {"--no-wait", "leave out every fixed wait: the pause after each file and the\n"
+                      "waits after preparing each PDF (for printers that need no time to\n"
+                      "settle, such as the built-in PDF printer)"},
+        {"--force", "print even when Microsoft Project is already running"},
+        {"--call-timeout SECONDS", "end a Project instance that does not answer a call within\n"
+                                   "that many seconds and count its file as failed\n"
+                                   "(1 to 86400; default: 600)"},
+        {"--dry-run", "print the list of files, one a line, and nothing else"},
+        {"--verbose", "show every failed step's full report"},
+        {"--list-printers", "print the printers that can be used, one a line"},
+        {"--help", "show this help"},
+        {"--version", "show the version"},
+    };
+    return lines;
+}
+
+std::string BatchOptions::Usage() {
+    std::string usage =
+        "usage: tandorel-batch [OPTION]... PATH...\n"
+        "Prints every project file given, and every file with the extension in the folders\n"
+        "given and all their subfolders, in that order, each through a new Microsoft Project\n"
+        "instance. A PATH may be relative; PDF files are named after the project files.\n"
+        "\n"
+        "Options:\n";
+    std::size_t width = 0;
+    for (const OptionLine& line : OptionHelp())
+        width = std::max(width, std::string(line.synopsis).size());
+    const std::string indent(2 + width + 2, ' ');
+    for (const OptionLine& line : OptionHelp()) {
+        std::string synopsis = line.synopsis;
+        usage += "  " + synopsis + std::string(width + 2 - synopsis.size(), ' ');
+        for (const char* c = line.text; *c; ++c) {
+            usage += *c;
+            if (*c == '\n')
+                usage += indent;
+        }
+        usage += '\n';
+    }
+    usage += "\n"
+             "Progress, errors and a closing summary go to standard error; standard output\n"
+             "carries only the list of --dry-run, the printers of --list-printers, this help\n"
+             "and the version.\n"
+             "Exit status: 0 when every file was printed, 1 when any file or path failed,\n"
+             "2 for bad usage (a bad option, an unknown printer, no printer at all, a PDF\n"
+             "folder that cannot be made or written), found before the first file.\n";
+    return usage;
+}
+
+std::vector<std::string> BatchOptions::Extensions() const {
+    return extensions.empty() ? std::vector<std::string>{"mpp"} : extensions;
+}
+
+void BatchOptions::AddExtensions(const std::string& value, std::vector<std::string>& list) {
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', begin);
+        std::string extension = value.substr(begin, comma - begin);
+        if (extension.rfind("*.", 0) == 0)
+            extension.erase(0, 2);
+        else if (extension.rfind('.', 0) == 0)
+            extension.erase(0, 1);
+        if (extension.empty())
+            throw UsageError("--ext needs an extension, as in --ext mpp or --ext xml,mpx, not \"" +
+                             value + "\"");
+        if (std::find(list.begin(), list.end(), extension) == list.end())
+            list.push_back(extension);
+        if (comma == std::string::npos)
+            return;
+        begin = comma + 1;
+    }
+}
+
 BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
     BatchOptions options;
     bool onlyPaths = false;
@@ -27,12 +111,15 @@ BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
                 throw UsageError(name + " needs a value");
             return arguments[++i];
         };
-        const auto noValue = [&] {
+        const auto flag = [&](bool& which) {
             if (value)
                 throw UsageError(name + " takes no value");
+            which = true;
         };
         if (name == "--printer") {
             options.printer = takeValue();
+            if (options.printer->empty())
+                throw UsageError("--printer needs a printer name (--list-printers)");
         } else if (name == "--pause") {
             const std::string pause = takeValue();
             if (pause.size() != 1 || pause[0] < '0' || pause[0] > '9')
@@ -41,10 +128,14 @@ BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
             options.pause = pause[0] - '0';
         } else if (name == "--pdf-folder") {
             options.pdfFolder = takeValue();
+            if (options.pdfFolder->empty())
+                throw UsageError("--pdf-folder needs a folder");
         } else if (name == "--ext") {
-            options.extension = takeValue();
-            if (options.extension.empty())
-                throw UsageError("--ext needs an extension");
+            AddExtensions(takeValue(), options.extensions);
+        } else if (name == "--dry-run") {
+            flag(options.dryRun);
+        } else if (name == "--force") {
+            flag(options.force);
         } else if (name == "--call-timeout") {
             const std::string seconds = takeValue();
             const bool digits = !seconds.empty() && seconds.size() <= 6 &&
@@ -55,20 +146,21 @@ BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
                                  std::to_string(MaxCallTimeoutSeconds) + ", not \"" + seconds +
                                  "\"");
             options.callTimeout = std::chrono::seconds(n);
-        } else if (name == "--dry-run") {
-            noValue();
-            options.dryRun = true;
-        } else if (name == "--force") {
-            noValue();
-            options.force = true;
+        } else if (name == "--no-wait") {
+            flag(options.noWait);
+        } else if (name == "--verbose") {
+            flag(options.verbose);
+        } else if (name == "--list-printers") {
+            flag(options.listPrinters);
+        } else if (name == "--version") {
+            flag(options.version);
         } else if (name == "--help" || name == "-h") {
-            noValue();
-            options.help = true;
+            flag(options.help);
         } else {
             throw UsageError("unknown option " + name);
         }
     }
-    if (options.paths.empty() && !options.help)
+    if (options.paths.empty() && !options.help && !options.version && !options.listPrinters)
         throw UsageError("no file or folder to print");
     return options;
 }

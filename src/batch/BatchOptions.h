@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-// The arguments of tandorel-batch:
-//   tandorel-batch [--printer NAME] [--pause 0-9] [--pdf-folder DIR] [--ext EXT] [--dry-run]
-//                  [--force] [--call-timeout SECONDS] PATH...
+// The arguments of tandorel-batch: options (each "--name value" or "--name=value"), then the
+// files and folders to print. "--" ends the options.
 class BatchOptions {
 public:
     // Bad usage: an unknown option, a value missing or out of range, no path.
@@ -19,26 +18,40 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    static constexpr const char* Usage =
-        "usage: tandorel-batch [--printer NAME] [--pause 0-9] [--pdf-folder DIR] [--ext EXT]\n"
-        "                      [--dry-run] [--force] [--call-timeout SECONDS] PATH...\n"
-        "Prints every project file given, and every file with the extension (default mpp) in\n"
-        "the folders given and their subfolders, through Microsoft Project. A server that does\n"
-        "not answer a call within --call-timeout seconds (default 600) is ended and its file\n"
-        "counted as failed.\n";
+    // One option as --help shows it. A new option is one more row of OptionHelp.
+    struct OptionLine {
+        const char* synopsis;
+        const char* text; // lines after the first are indented under it
+    };
+    static const std::vector<OptionLine>& OptionHelp();
 
-    static constexpr long MaxCallTimeoutSeconds = 86400;
+    // The whole usage: synopsis, what the command does, every option, the exit status.
+    static std::string Usage();
 
     std::optional<std::string> printer; // none: the system's default printer
     int pause = 5;
-    std::string pdfFolder; // empty: the desktop
-    std::string extension = "mpp";
+    std::optional<std::string> pdfFolder; // none: the window's last choice, else the desktop
+    // The extensions looked for in folders, without "." ("*" takes every file).
+    std::vector<std::string> extensions;
     bool dryRun = false;
     bool force = false;
+    bool noWait = false;
+    bool verbose = false;
     bool help = false;
+    bool version = false;
+    bool listPrinters = false;
+    // How long a call to Project may take before its instance is ended.
     std::chrono::seconds callTimeout = AutomationServer::DefaultCallTimeout;
+    static constexpr long MaxCallTimeoutSeconds = 86400;
     std::vector<std::string> paths;
+
+    // "mpp" when --ext was not given.
+    std::vector<std::string> Extensions() const;
 
     // Fails with UsageError.
     static BatchOptions Parse(const std::vector<std::string>& arguments);
+
+    // One --ext value added to the list: commas separate extensions, a leading "*." or "."
+    // is dropped. Fails with UsageError on an empty extension.
+    static void AddExtensions(const std::string& value, std::vector<std::string>& extensions);
 };

@@ -1,5 +1,6 @@
 // tandorel-batch: prints project files unattended, for scheduled runs.
 #include "batch/BatchCommand.h"
+#include "batch/InterruptNotice.h"
 #include "platform/AutomationServer.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
@@ -9,10 +10,19 @@
 #include "qtservices/DesktopFolder.h"
 #include "qtservices/EventLoopWaiter.h"
 #include "qtservices/QtPrinterSource.h"
+#include "qtservices/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <iostream>
+
+namespace {
+
+// The PDF output folder window's setting: the folder box's text as it last stood.
+constexpr const char* StoredPdfFolderKey = "Backup Path";
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
@@ -20,6 +30,7 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
 
+    InterruptNotice interrupt;
     const auto automation =
         platform::createAutomationServer(QCoreApplication::applicationDirPath().toStdString());
     const auto store = platform::createKeyValueStore();
@@ -29,7 +40,15 @@ int main(int argc, char* argv[]) {
     SystemLocalClock clock;
     QtPrinterSource printers;
     return BatchCommand::Run(
-        arguments, BatchCommand::Parts{*automation, *store, *files, *shell, waiter, clock, printers,
-                                       DesktopFolder, [] { QCoreApplication::processEvents(); },
-                                       std::cout, std::cerr});
+        arguments, BatchCommand::Parts{
+                       *automation, *store, *files, *shell, waiter, clock, printers, DesktopFolder,
+                       [] {
+                           return SettingsStore()
+                               .Read(QString::fromLatin1(StoredPdfFolderKey), QString())
+                               .toStdString();
+                       },
+                       [] { return QDir::homePath().toStdString(); },
+                       [] { QCoreApplication::processEvents(); },
+                       [&interrupt](const std::string& text) { interrupt.SetText(text); },
+                       std::cout, std::cerr});
 }

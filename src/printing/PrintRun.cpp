@@ -133,6 +133,7 @@ void PrintRun::printFile(int i) {
     report.step(23, [&] { m_host.SetBusy(true); });
     report.step(24, [&] { need(instance).Call("quit", {Variant(std::int16_t{0})}); });
     report.step(25, [&] { m_host.SetBusy(true); });
+    m_host.FileFinished(i);
     report.step(26, [&] {
         const std::string pause = m_host.PauseText();
         if (pause.empty() || pause[0] < '0' || pause[0] > '9')

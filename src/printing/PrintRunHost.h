@@ -30,4 +30,8 @@ public:
     // Lets the user confirm the folder for the run's PDF files; returns when that is done, with
     // the folder in `pdfOutputFolder`.
     virtual void ShowPdfFolderWindow(std::string& pdfOutputFolder) = 0;
+
+    // The steps of the `position`th file are over (its instance has quit); the pause after it
+    // follows.
+    virtual void FileFinished(int /*position*/) {}
 };

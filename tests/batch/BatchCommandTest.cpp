@@ -1,5 +1,6 @@
 #include "batch/BatchCommand.h"
 
+#include "batch/BatchOptions.h"
 #include "platform/PlatformServices.h"
 #include "printlist/PathRoutines.h"
 #include "support/FakePrinterSource.h"
@@ -9,22 +10,29 @@
 #include "support/RecordingFileSystem.h"
 #include "support/RecordingShellNotice.h"
 #include "support/RecordingWaiter.h"
+#include "support/TempTree.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string Pdf = "Veskari PDF Writer";
+const char* const OutputFileKey = "Software\\Veskari PDF Writer";
 
 class BatchCommandTest : public ::testing::Test {
 protected:
@@ -39,14 +47,34 @@ protected:
     RecordingWaiter waiter{log};
     FixedClock clock;
     FakePrinterSource printers;
+    TempTree home;
+    std::string storedFolder;
+    std::vector<std::string> interruptTexts;
     std::ostringstream out;
     std::ostringstream err;
+
+    BatchCommandTest() {
+        printers.names = {"Office Laser", Pdf};
+        for (const char* path : {"/plans/a.mpp", "/plans/b.mpp", "/plans/bad.mpp"})
+            files.files[path] = FileSystem::Archive;
+    }
 
     int run(const std::vector<std::string>& arguments) {
         return BatchCommand::Run(
             arguments,
-            BatchCommand::Parts{automation, store, *fileSystem, shell, waiter, clock, printers,
-                                [] { return std::string("/desk/"); }, [] {}, out, err});
+            BatchCommand::Parts{
+                automation, store, *fileSystem, shell, waiter, clock, printers,
+                [this] { return home.path("Desktop") + "/"; }, [this] { return storedFolder; },
+                [this] { return home.root(); }, [] {},
+                [this](const std::string& text) { interruptTexts.push_back(text); }, out, err});
+    }
+
+    std::vector<std::string> waits() const {
+        std::vector<std::string> found;
+        for (const std::string& entry : log.entries)
+            if (entry.rfind("wait ", 0) == 0)
+                found.push_back(entry);
+        return found;
     }
 };
 
@@ -54,6 +82,7 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
     const char* complaint;
+    bool showsUsage;
     friend void PrintTo(const UsageCase& c, std::ostream* os) {
         for (const std::string& argument : c.arguments)
             *os << argument << ' ';
@@ -62,44 +91,106 @@ struct UsageCase {
 
 class BatchUsageTest : public BatchCommandTest, public ::testing::WithParamInterface<UsageCase> {};
 
-TEST_P(BatchUsageTest, BadUsageExitsWithTwoAndPrintsNothing) {
+// Everything found wrong before the first file: exit status 2, the reason, nothing touched.
+TEST_P(BatchUsageTest, BadUsageExitsWithTwoBeforeTheFirstFile) {
     EXPECT_EQ(run(GetParam().arguments), BatchCommand::BadUsage);
     EXPECT_THAT(err.str(), HasSubstr(GetParam().complaint));
-    EXPECT_THAT(err.str(), HasSubstr("usage: tandorel-batch"));
+    EXPECT_EQ(err.str().find("usage: tandorel-batch") != std::string::npos, GetParam().showsUsage);
+    EXPECT_TRUE(out.str().empty());
     EXPECT_TRUE(log.entries.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BatchUsageTest,
     ::testing::Values(
-        UsageCase{"UnknownOption", {"--colour", "a.mpp"}, "unknown option --colour"},
-        UsageCase{"PauseOutOfRange", {"--pause", "10", "a.mpp"}, "--pause must be"},
-        UsageCase{"PauseNotADigit", {"--pause=x", "a.mpp"}, "--pause must be"},
-        UsageCase{"ValueMissing", {"a.mpp", "--printer"}, "--printer needs a value"},
-        UsageCase{"NoPath", {"--dry-run"}, "no file or folder"},
-        UsageCase{"CallTimeoutZero", {"--call-timeout", "0", "a.mpp"}, "--call-timeout must be"},
-        UsageCase{
-            "CallTimeoutNotANumber", {"--call-timeout=1m", "a.mpp"}, "--call-timeout must be"},
+        UsageCase{"UnknownOption", {"--colour", "/plans/a.mpp"}, "unknown option --colour", true},
+        UsageCase{"PauseOutOfRange", {"--pause", "10", "/plans/a.mpp"}, "--pause must be", true},
+        UsageCase{"PauseNotADigit", {"--pause=x", "/plans/a.mpp"}, "--pause must be", true},
+        UsageCase{"ValueMissing", {"/plans/a.mpp", "--printer"}, "--printer needs a value", true},
+        UsageCase{"FlagWithValue", {"--no-wait=yes", "/plans/a.mpp"}, "takes no value", true},
+        UsageCase{"EmptyExtension", {"--ext", "mpp,", "/plans/a.mpp"}, "--ext needs", true},
+        UsageCase{"NoPath", {"--dry-run"}, "no file or folder", true},
+        UsageCase{"CallTimeoutZero",
+                  {"--call-timeout", "0", "/plans/a.mpp"},
+                  "--call-timeout must be",
+                  true},
+        UsageCase{"CallTimeoutNotANumber",
+                  {"--call-timeout=1m", "/plans/a.mpp"},
+                  "--call-timeout must be",
+                  true},
         UsageCase{"CallTimeoutHuge",
-                  {"--call-timeout", "99999999999", "a.mpp"},
-                  "--call-timeout must be"}),
+                  {"--call-timeout", "99999999999", "/plans/a.mpp"},
+                  "--call-timeout must be",
+                  true},
+        UsageCase{"MistypedPrinter",
+                  {"--printer", "Veskari PDF Writter", "/plans/a.mpp"},
+                  "unknown printer 'Veskari PDF Writter'; did you mean 'Veskari PDF Writer'? "
+                  "(--list-printers)",
+                  false},
+        UsageCase{"MistypedPrinterInADryRun",
+                  {"--dry-run", "--printer=Ofice Laser", "/plans/a.mpp"},
+                  "did you mean 'Office Laser'?",
+                  false},
+        UsageCase{"UnknownPrinter",
+                  {"--printer", "Plotter", "/plans/a.mpp"},
+                  "unknown printer 'Plotter' (--list-printers",
+                  false},
+        UsageCase{"NoPrinterAtAll",
+                  {"/plans/a.mpp"},
+                  "no printer given and the system has no default printer; give one with "
+                  "--printer NAME, as in --printer \"Veskari PDF Writer\"",
+                  false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+struct ExtensionCase {
+    std::vector<std::string> arguments;
+    std::vector<std::string> extensions;
+};
+
+class BatchExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(BatchExtensionTest, TakesExtensionsAsPeopleWriteThem) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.push_back("folder");
+    EXPECT_EQ(BatchOptions::Parse(arguments).Extensions(), GetParam().extensions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BatchExtensionTest,
+    ::testing::Values(ExtensionCase{{}, {"mpp"}}, ExtensionCase{{"--ext", ".xml"}, {"xml"}},
+                      ExtensionCase{{"--ext", "*.mpp"}, {"mpp"}},
+                      ExtensionCase{{"--ext", "mpp,xml"}, {"mpp", "xml"}},
+                      ExtensionCase{{"--ext", "xml", "--ext=.mpx", "--ext", "xml"}, {"xml", "mpx"}},
+                      ExtensionCase{{"--ext", "*"}, {"*"}}));
+
+TEST_F(BatchCommandTest, HelpVersionAndPrintersGoToStandardOutput) {
+    EXPECT_EQ(run({"--help"}), BatchCommand::Success);
+    EXPECT_EQ(out.str(), BatchOptions::Usage());
+    for (const auto& line : BatchOptions::OptionHelp())
+        EXPECT_THAT(out.str(), HasSubstr(line.synopsis));
+    out.str("");
+    EXPECT_EQ(run({"--version"}), BatchCommand::Success);
+    EXPECT_THAT(out.str(), ::testing::MatchesRegex("tandorel-batch [0-9]+\\.[0-9]+.*\n"));
+    out.str("");
+    EXPECT_EQ(run({"--list-printers"}), BatchCommand::Success);
+    EXPECT_EQ(out.str(), "Office Laser\nVeskari PDF Writer\n");
+    EXPECT_TRUE(err.str().empty());
+}
+
 TEST_F(BatchCommandTest, DryRunListsFilesAsGivenAndFoldersLevelByLevel) {
-    QTemporaryDir tree;
+    TempTree tree;
     for (const char* name : {"b.mpp", "a.MPP", "~$lock.mpp", "notes.txt", "sub2/c.mpp",
-                             "sub1/d.mpp", "sub1/deep/e.mpp"}) {
-        const QString path = tree.filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile(path).open(QIODevice::WriteOnly);
-    }
-    const std::string root = tree.path().toStdString();
+                             "sub1/d.mpp", "sub1/deep/e.mpp", "sub1/plan.xml"})
+        tree.file(name);
     fileSystem = realFiles.get();
-    EXPECT_EQ(run({"--dry-run", "given.mpp", root}), BatchCommand::Success);
-    std::string expected = "given.mpp\n";
+    EXPECT_EQ(run({"--dry-run", tree.path("notes.txt"), tree.root()}), BatchCommand::Success);
+    std::string expected = tree.path("notes.txt") + "\n";
     for (const char* name : {"/a.MPP", "/b.mpp", "/sub1/d.mpp", "/sub2/c.mpp", "/sub1/deep/e.mpp"})
-        expected += NormalizePath(root + name, '/') + "\n";
+        expected += NormalizePath(tree.root() + name, '/') + "\n";
     EXPECT_EQ(out.str(), expected);
+    out.str("");
+    EXPECT_EQ(run({"--dry-run", "--ext", "xml,txt", tree.root()}), BatchCommand::Success);
+    EXPECT_EQ(out.str(), tree.path("notes.txt") + "\n" + tree.path("sub1/plan.xml") + "\n");
     EXPECT_TRUE(log.entries.empty());
 }
 
@@ -116,56 +207,171 @@ TEST_F(BatchCommandTest, AFolderScanTakesRegularFilesAndLinksToThemOnly) {
                              NormalizePath(root + "/plan.mpp", '/') + "\n");
 }
 
-TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndReportsProgress) {
-    printers.defaultName = "Office Laser";
-    EXPECT_EQ(run({"/plans/a.mpp", "/plans/b.mpp"}), BatchCommand::Success);
-    EXPECT_THAT(log.entries, ::testing::Contains("application2.FilePrintSetup(String \"Office "
-                                                 "Laser\")"));
-    EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "wait 6"), 2);
-    EXPECT_EQ(err.str(), "Processing: a.mpp (1/2)\nProcessing: b.mpp (2/2)\nDone.\n");
-    EXPECT_TRUE(out.str().empty());
-}
-
 TEST_F(BatchCommandTest, TheCallTimeoutReachesTheServerAndTheSpareEndsWithTheRun) {
-    EXPECT_EQ(run({"--printer", "P", "/plans/a.mpp"}), BatchCommand::Success);
+    EXPECT_EQ(run({"--printer", "Office Laser", "/plans/a.mpp"}), BatchCommand::Success);
     EXPECT_EQ(automation.callTimeout, AutomationServer::DefaultCallTimeout);
     EXPECT_EQ(automation.sparesReleased, 1);
-    EXPECT_EQ(run({"--call-timeout", "90", "--printer", "P", "/plans/a.mpp"}),
+    EXPECT_EQ(run({"--call-timeout", "90", "--printer", "Office Laser", "/plans/a.mpp"}),
               BatchCommand::Success);
     EXPECT_EQ(automation.callTimeout, std::chrono::seconds(90));
 }
 
-TEST_F(BatchCommandTest, AnyFailedStepGivesOneAndTheReportOnStandardError) {
-    automation.failures["application1.FileOpen"] = "The file could not be opened";
-    EXPECT_EQ(run({"--printer", "Office Laser", "--pause", "0", "/plans/bad.mpp", "/plans/b.mpp"}),
+TEST_F(BatchCommandTest, PathsThatGiveNoFileFailButTheOthersArePrinted) {
+    TempTree tree;
+    for (const char* name : {"Samples/a.xml", "Samples/b.xml", "Samples/deep/c.xml",
+                             "Samples/d.mpx", "Samples/readme", "Empty/notes.txt"})
+        tree.file(name);
+    fileSystem = realFiles.get();
+    const std::string samples = tree.path("Samples");
+    EXPECT_EQ(run({"--dry-run", samples, tree.path("gone.mpp"), tree.path("Empty"),
+                   tree.path("Samples/a.xml")}),
               BatchCommand::Failed);
-    EXPECT_THAT(err.str(), HasSubstr("Application Error: The file could not be opened\nin "
-                                     "Orlimbe2021/08/31.Form1.PushButton2_Click at line 15\n"));
+    EXPECT_EQ(out.str(), tree.path("Samples/a.xml") + "\n");
+    EXPECT_THAT(err.str(), HasSubstr("tandorel-batch: no .mpp files under " + samples +
+                                     " (found 3 .xml, 1 .mpx: try --ext xml,mpx)\n"));
+    EXPECT_THAT(err.str(), HasSubstr("no such file or folder: " + tree.path("gone.mpp") + "\n"));
+    EXPECT_THAT(err.str(),
+                HasSubstr("no .mpp files under " + tree.path("Empty") + " (found 1 .txt)\n"));
+
+    err.str("");
+    printers.defaultName = "Office Laser";
+    EXPECT_EQ(run({"--ext", "mpp,mpt", samples}), BatchCommand::Failed);
+    EXPECT_THAT(err.str(), HasSubstr("no .mpp or .mpt files under"));
+    EXPECT_EQ(automation.created(), 0);
+}
+
+TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndSumsUp) {
+    printers.defaultName = "Office Laser";
+    EXPECT_EQ(run({"/plans/a.mpp", "/plans/b.mpp"}), BatchCommand::Success);
+    EXPECT_THAT(log.entries, ::testing::Contains("application2.FilePrintSetup(String \"Office "
+                                                 "Laser\")"));
+    EXPECT_THAT(waits(), ElementsAre("wait 6", "wait 6"));
+    EXPECT_EQ(err.str(), "Processing: /plans/a.mpp (1/2)\nProcessing: /plans/b.mpp (2/2)\n"
+                         "tandorel-batch: printed 2 of 2 files to Office Laser\n");
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryReport) {
+    // The first file's instance in each of the two runs.
+    for (const char* key : {"application1.FileOpen", "application3.FileOpen"})
+        automation.failures[key] =
+            "Cannot open \"/plans/bad.mpp\": it is not a Microsoft Project file";
+    const std::vector<std::string> arguments = {"--printer", "Office Laser",   "--pause",
+                                                "0",         "/plans/bad.mpp", "/plans/b.mpp"};
+    EXPECT_EQ(run(arguments), BatchCommand::Failed);
+    EXPECT_EQ(err.str(),
+              "Processing: /plans/bad.mpp (1/2)\n"
+              "tandorel-batch: FAILED /plans/bad.mpp: it is not a Microsoft Project file\n"
+              "Processing: /plans/b.mpp (2/2)\n"
+              "tandorel-batch: printed 1 of 2 files to Office Laser; failed: /plans/bad.mpp\n");
     EXPECT_THAT(log.entries, ::testing::Contains("project2.quit(Integer 0)"));
-    EXPECT_THAT(log.entries, ::testing::Contains("wait 1"));
+
+    std::vector<std::string> verbose = arguments;
+    verbose.insert(verbose.begin(), "--verbose");
+    err.str("");
+    EXPECT_EQ(run(verbose), BatchCommand::Failed);
+    EXPECT_THAT(err.str(), HasSubstr("Application Error: Cannot open \"/plans/bad.mpp\": it is "
+                                     "not a Microsoft Project file\nin "
+                                     "Orlimbe2021/08/31.Form1.PushButton2_Click at line 15\n"));
+    EXPECT_THAT(err.str(), HasSubstr("at line 16\n"));
+    EXPECT_THAT(err.str(), HasSubstr("FAILED /plans/bad.mpp: it is not"));
+}
+
+TEST_F(BatchCommandTest, NoWaitLeavesOutEveryFixedWaitAndNothingElse) {
+    const std::vector<std::string> arguments = {
+        "--printer", Pdf, "--pdf-folder", home.root(), "/plans/a.mpp", "/plans/b.mpp"};
+    EXPECT_EQ(run(arguments), BatchCommand::Success);
+    // After the PDF preparation, after the print run's own PDF step, the pause.
+    EXPECT_THAT(waits(),
+                ElementsAre("wait 0.5", "wait 0.5", "wait 6", "wait 0.5", "wait 0.5", "wait 6"));
+    // The same calls in the same order, but for the waits; the instances of the second run are
+    // numbered on from the first's.
+    std::vector<std::string> withoutWaits;
+    for (const std::string& entry : log.entries)
+        if (entry.rfind("wait ", 0) != 0)
+            withoutWaits.push_back(std::regex_replace(
+                std::regex_replace(entry, std::regex("(project|application)1"), "$013"),
+                std::regex("(project|application)2"), "$014"));
+    const std::string summary = err.str();
+
+    log.clear();
+    err.str("");
+    std::vector<std::string> noWait = arguments;
+    noWait.insert(noWait.begin(), "--no-wait");
+    EXPECT_EQ(run(noWait), BatchCommand::Success);
+    EXPECT_TRUE(waits().empty());
+    EXPECT_EQ(log.entries, withoutWaits);
+    EXPECT_EQ(err.str(), summary);
+}
+
+TEST_F(BatchCommandTest, AnInterruptionSaysWhereTheRunStoodAndWhichFilesWereDone) {
+    automation.failures["application2.FileOpen"] = "The file could not be opened";
+    waiter.during = [&] { log.add("interrupt: " + interruptTexts.back()); };
+    EXPECT_EQ(run({"--printer", "Office Laser", "/plans/a.mpp", "/plans/bad.mpp", "/plans/b.mpp"}),
+              BatchCommand::Failed);
+    EXPECT_EQ(interruptTexts.front(),
+              "tandorel-batch: interrupted before the first file; nothing was printed\n");
+    EXPECT_THAT(interruptTexts,
+                ::testing::Contains("tandorel-batch: interrupted during file 2 of 3 "
+                                    "(/plans/bad.mpp, not done); printed 1: /plans/a.mpp\n"));
+    // In the pause after a file, that file is done.
+    EXPECT_THAT(log.entries, ::testing::Contains("interrupt: tandorel-batch: interrupted after "
+                                                 "file 2 of 3; printed 1: /plans/a.mpp; failed: "
+                                                 "/plans/bad.mpp\n"));
+    EXPECT_EQ(interruptTexts.back(), "tandorel-batch: interrupted after file 3 of 3; printed 2: "
+                                     "/plans/a.mpp, /plans/b.mpp; failed: /plans/bad.mpp\n");
 }
 
 TEST_F(BatchCommandTest, ARunningProjectStopsTheRunUnlessForced) {
     automation.runningInstance = Variant("Microsoft Project");
-    EXPECT_EQ(run({"--printer", "P", "/plans/a.mpp"}), BatchCommand::Failed);
+    EXPECT_EQ(run({"--printer", "Office Laser", "/plans/a.mpp"}), BatchCommand::Failed);
     EXPECT_THAT(err.str(), HasSubstr("Microsoft Project is running"));
     EXPECT_EQ(automation.created(), 0);
-    EXPECT_EQ(run({"--force", "--printer", "P", "/plans/a.mpp"}), BatchCommand::Success);
+    EXPECT_EQ(run({"--force", "--printer", "Office Laser", "/plans/a.mpp"}), BatchCommand::Success);
     EXPECT_EQ(automation.created(), 1);
 }
 
-TEST_F(BatchCommandTest, NoPrinterGivenAndNoDefaultIsAFailure) {
-    EXPECT_EQ(run({"/plans/a.mpp"}), BatchCommand::Failed);
-    EXPECT_THAT(err.str(), HasSubstr("no default printer"));
-    EXPECT_EQ(automation.created(), 0);
+// The PDF folder: --pdf-folder ("~" expanded, relative against the working folder), else the
+// window program's last choice, else the desktop; made when missing.
+TEST_F(BatchCommandTest, ThePdfFolderIsTheGivenOneTheStoredOneOrTheDesktop) {
+    const auto outputFile = [&] { return store.ReadString(OutputFileKey, "OutputFile"); };
+    EXPECT_EQ(run({"--printer", Pdf, "--pdf-folder=~/pdfs", "/plans/a.mpp"}),
+              BatchCommand::Success);
+    EXPECT_EQ(outputFile(), home.path("pdfs/a.pdf"));
+    EXPECT_THAT(err.str(), HasSubstr("made the PDF folder " + home.path("pdfs") + "\n"));
+    EXPECT_THAT(err.str(), HasSubstr(", PDFs in " + home.path("pdfs") + "\n"));
+
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(home.root());
+    EXPECT_EQ(run({"--printer", Pdf, "--pdf-folder", "out", "/plans/a.mpp"}),
+              BatchCommand::Success);
+    std::filesystem::current_path(working);
+    EXPECT_EQ(outputFile(), home.path("out/a.pdf"));
+
+    EXPECT_EQ(run({"--printer", Pdf, "/plans/b.mpp"}), BatchCommand::Success);
+    EXPECT_EQ(outputFile(), home.path("Desktop/b.pdf"));
+    EXPECT_TRUE(std::filesystem::is_directory(home.path("Desktop")));
+
+    storedFolder = home.path("chosen") + "/";
+    EXPECT_EQ(run({"--printer", Pdf, "/plans/a.mpp"}), BatchCommand::Success);
+    EXPECT_EQ(outputFile(), home.path("chosen/a.pdf"));
+    EXPECT_THAT(err.str(), HasSubstr("(the folder last chosen in the window program)"));
 }
 
-TEST_F(BatchCommandTest, ThePdfPrinterWritesIntoTheGivenFolderOrTheDesktop) {
-    EXPECT_EQ(run({"--printer", "Veskari PDF Writer", "--pdf-folder", "/out", "/p/a.mpp"}),
-              BatchCommand::Success);
-    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"), "/out/a.pdf");
-    EXPECT_EQ(run({"--printer", "Veskari PDF Writer", "/p/b.mpp"}), BatchCommand::Success);
-    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"), "/desk/b.pdf");
+TEST_F(BatchCommandTest, APdfFolderThatCannotBeMadeIsOneErrorBeforeTheFirstFile) {
+    home.file("taken");
+    EXPECT_EQ(run({"--printer", Pdf, "--pdf-folder", home.path("taken/pdfs"), "/plans/a.mpp",
+                   "/plans/b.mpp"}),
+              BatchCommand::BadUsage);
+    EXPECT_EQ(err.str(), "tandorel-batch: the PDF folder " + home.path("taken/pdfs") +
+                             " cannot be made: Not a directory\n");
+
+    err.str("");
+    storedFolder = home.path("taken");
+    EXPECT_EQ(run({"--printer", Pdf, "/plans/a.mpp"}), BatchCommand::BadUsage);
+    EXPECT_THAT(err.str(), HasSubstr("is not a folder (the folder last chosen in the window "
+                                     "program); give another with --pdf-folder DIR\n"));
+    EXPECT_TRUE(log.entries.empty());
 }
 
 } // namespace

@@ -147,10 +147,20 @@ TEST(EndToEndTest, TheBatchCommandDoesTheSameUnattended) {
         arguments.push_back(sample.toStdString());
     std::ostringstream out, err;
     const int status = BatchCommand::Run(
-        arguments, BatchCommand::Parts{*real.automation, *real.store, *real.files, *real.shell,
-                                       real.waiter, real.clock, real.printers,
+        arguments, BatchCommand::Parts{*real.automation,
+                                       *real.store,
+                                       *real.files,
+                                       *real.shell,
+                                       real.waiter,
+                                       real.clock,
+                                       real.printers,
                                        [] { return QDir::homePath().toStdString(); },
-                                       [] { QCoreApplication::processEvents(); }, out, err});
+                                       [] { return std::string(); },
+                                       [] { return QDir::homePath().toStdString(); },
+                                       [] { QCoreApplication::processEvents(); },
+                                       {},
+                                       out,
+                                       err});
     EXPECT_EQ(status, 0) << err.str();
     for (const QString& sample : sampleFiles()) {
         const QString pdf = folder.filePath(QFileInfo(sample).completeBaseName() + ".pdf");

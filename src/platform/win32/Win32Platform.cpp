@@ -1,4 +1,7 @@
 #include "platform/Platform.h"
+#include "platform/StandardError.h"
+
+#include <io.h>
 
 namespace platform {
 
@@ -8,6 +11,17 @@ char pathSeparator() {
 
 System buildSystem() {
     return System::Windows;
+}
+
+void writeStandardErrorRaw(const char* text, std::size_t size) {
+    while (size > 0) {
+        const unsigned chunk = size > 65536 ? 65536u : static_cast<unsigned>(size);
+        const int written = ::_write(2, text, chunk);
+        if (written <= 0)
+            return;
+        text += written;
+        size -= static_cast<std::size_t>(written);
+    }
 }
 
 } // namespace platform

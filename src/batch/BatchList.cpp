@@ -1,0 +1,124 @@
+#include "batch/BatchList.h"
+
+#include "batch/BatchHost.h"
+#include "common/CallbackReportSink.h"
+#include "common/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+#include "platform/Wildcard.h"
+#include "printing/FileNameRoutines.h"
+#include "printlist/AddFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+// The extension of a file name in lower case, without "."; empty when it has none.
+std::string extensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return {};
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+bool matchesAny(const std::string& name, const std::vector<std::string>& extensions) {
+    for (const std::string& extension : extensions)
+        if (MatchesWildcard(name, extension == "*" ? "*" : "*." + extension))
+            return true;
+    return false;
+}
+
+} // namespace
+
+BatchList::BatchList(FileSystem& files, std::function<void()> yield, std::ostream& err,
+                     bool verbose)
+    : m_files(files), m_yield(std::move(yield)), m_err(err), m_verbose(verbose) {}
+
+void BatchList::addEntry(const std::string& shown) {
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(platform::toPath(shown), error);
+    const std::u8string text = absolute.u8string();
+    m_entries.push_back({shown, error ? shown : std::string(text.begin(), text.end())});
+}
+
+bool BatchList::Add(const std::string& path, const std::vector<std::string>& extensions) {
+    const auto attributes = m_files.Attributes(path);
+    if (!attributes) {
+        m_err << "tandorel-batch: no such file or folder: " << path << "\n";
+        return false;
+    }
+    if (!(*attributes & FileSystem::Directory)) {
+        addEntry(path);
+        return true;
+    }
+
+    int reports = 0;
+    CallbackReportSink scanErrors([&](const std::string& text) {
+        ++reports;
+        if (m_verbose)
+            m_err << BatchHost::ReportLines(text);
+        else
+            m_err << "tandorel-batch: while looking through " << path << ": "
+                  << BatchHost::Description(text) << "\n";
+    });
+    // One reading of the tree for every extension, and for what the folder holds instead.
+    std::vector<std::string> matching;
+    std::map<std::string, int> others;
+    AddFolder scan(m_files, scanErrors, m_yield);
+    ErrorReport report(scanErrors, ErrorReport::location("Form1", "PushButton4_Click"));
+    scan.AddFilesOfTree(
+        path, "*",
+        [&](const std::string& found) {
+            if (matchesAny(GetFileName(found), extensions))
+                matching.push_back(found);
+            else if (const std::string extension = extensionOf(GetFileName(found));
+                     !extension.empty())
+                ++others[extension];
+        },
+        report, 7);
+    for (const std::string& found : matching)
+        addEntry(found);
+    if (matching.empty()) {
+        std::vector<std::pair<std::string, int>> found(others.begin(), others.end());
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        m_err << "tandorel-batch: " << NoMatchText(path, extensions, found) << "\n";
+    }
+    return !matching.empty() && reports == 0;
+}
+
+std::string BatchList::NoMatchText(const std::string& folder,
+                                   const std::vector<std::string>& extensions,
+                                   const std::vector<std::pair<std::string, int>>& found) {
+    const bool everyFile = std::find(extensions.begin(), extensions.end(), "*") != extensions.end();
+    std::string text = "no ";
+    for (std::size_t i = 0; i < extensions.size() && !everyFile; ++i)
+        text += (i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ") + ("." + extensions[i]);
+    text += everyFile ? "files" : " files";
+    text += " under " + folder;
+    if (found.empty())
+        return text;
+    text += " (found ";
+    std::string projectFiles;
+    constexpr std::size_t shownAtMost = 5;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const auto& [extension, count] = found[i];
+        if (i < shownAtMost)
+            text += (i > 0 ? ", " : "") + std::to_string(count) + " ." + extension;
+        else if (i == shownAtMost)
+            text += ", ...";
+        // Only the kinds of file Project opens are worth suggesting.
+        if (extension == "mpp" || extension == "xml" || extension == "mpx")
+            projectFiles += (projectFiles.empty() ? "" : ",") + extension;
+    }
+    if (!projectFiles.empty())
+        text += ": try --ext " + projectFiles;
+    return text + ")";
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Ctrl+C stops the command at once, as it always did (the signal's own ending: exit status 130
+// in a shell), after writing the last text it was given: where the run stood and which files
+// were done. One at a time; the ordinary handling comes back when it is destroyed.
+class InterruptNotice {
+public:
+    InterruptNotice();
+    ~InterruptNotice();
+    InterruptNotice(const InterruptNotice&) = delete;
+    InterruptNotice& operator=(const InterruptNotice&) = delete;
+
+    // The text an interruption writes from now on.
+    void SetText(const std::string& text);
+
+private:
+    static void onInterrupt(int signal);
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "printing/Waiter.h"
+
+// The waiter of a run with --no-wait: every fixed wait is left out.
+class NoWaiter : public Waiter {
+public:
+    void WaitSeconds(double) override {}
+};

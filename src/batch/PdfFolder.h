@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The folder a run writes its PDF files into, made ready before the first file so that a folder
+// that can't be used is one error and not one per file.
+class PdfFolder {
+public:
+    // "~" and "~/..." taken from the home folder, a relative folder against the working folder.
+    static std::string Absolute(const std::string& folder, const std::string& home);
+
+    // Makes the folder (and the folders on its way) when it is missing, and sees that a file
+    // can be made in it. True when it was made. Fails with Failure, in words for the user.
+    static bool Prepare(const std::string& folder);
+};
