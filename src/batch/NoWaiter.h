@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Waiter.h"
+#include "common/Waiter.h"
 
 // The waiter of a run with --no-wait: every fixed wait is left out.
 class NoWaiter : public Waiter {
