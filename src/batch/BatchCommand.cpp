@@ -67,7 +67,7 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
                    parts.yield);
     PrintRun run(host, PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files,
                                        parts.shell, parts.waiter, parts.clock, parts.desktopFolder,
-                                       platform::pathSeparator()});
+                                       platform::pathSeparator(), options.lockTimeout});
     const PrintRun::Outcome outcome = run.Run();
     return outcome == PrintRun::Outcome::Done && run.FailureCount() == 0 && scanReports == 0
                ? Success

@@ -30,6 +30,10 @@ std::string BatchHost::PauseText() {
 void BatchHost::SetProgressValue(double) {}
 
 void BatchHost::SetProgressText(const std::string& text) {
+    if (text.rfind(PrintRun::WaitingPrefix, 0) == 0) {
+        m_err << text << "\n" << std::flush;
+        return;
+    }
     if (text.rfind(PrintRun::ProcessingPrefix, 0) != 0)
         return;
     // The run takes the files in order, one "Processing" text each.

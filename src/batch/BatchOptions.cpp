@@ -1,5 +1,7 @@
 #include "batch/BatchOptions.h"
 
+#include <string>
+
 BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
     BatchOptions options;
     bool onlyPaths = false;
@@ -45,6 +47,18 @@ BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
             options.extension = takeValue();
             if (options.extension.empty())
                 throw UsageError("--ext needs an extension");
+        } else if (name == "--lock-timeout") {
+            const std::string seconds = takeValue();
+            std::size_t used = 0;
+            double limit = -1;
+            try {
+                limit = std::stod(seconds, &used);
+            } catch (const std::exception&) {
+            }
+            if (used != seconds.size() || !(limit >= 0) || limit > 86400 * 365)
+                throw UsageError("--lock-timeout must be a number of seconds, not \"" + seconds +
+                                 "\"");
+            options.lockTimeout = limit;
         } else if (name == "--dry-run") {
             noValue();
             options.dryRun = true;

@@ -73,7 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"PauseOutOfRange", {"--pause", "10", "a.mpp"}, "--pause must be"},
                       UsageCase{"PauseNotADigit", {"--pause=x", "a.mpp"}, "--pause must be"},
                       UsageCase{"ValueMissing", {"a.mpp", "--printer"}, "--printer needs a value"},
-                      UsageCase{"NoPath", {"--dry-run"}, "no file or folder"}),
+                      UsageCase{"NoPath", {"--dry-run"}, "no file or folder"},
+                      UsageCase{"LockTimeoutNotANumber",
+                                {"--lock-timeout", "soon", "a.mpp"},
+                                "--lock-timeout must be a number of seconds"},
+                      UsageCase{"LockTimeoutNegative",
+                                {"--lock-timeout=-1", "a.mpp"},
+                                "--lock-timeout must be a number of seconds"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BatchCommandTest, DryRunListsFilesAsGivenAndFoldersLevelByLevel) {
