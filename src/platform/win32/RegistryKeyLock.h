@@ -2,6 +2,7 @@
 
 #include "platform/KeyLock.h"
 
+#include <memory>
 #include <string>
 
 // The lock of a registry key as a file in the user's local application data, opened with no
