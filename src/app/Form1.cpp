@@ -293,7 +293,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // Start-up steps supplied by other parts of the program.
 
 void Form1::RecordSampleFiles() {
-    SampleFiles::Record(*m_services.settings, m_services.programFolder,
+    if (!m_services.fileSystem)
+        throw Failure("The file system is missing");
+    SampleFiles::Record(*m_services.settings, *m_services.fileSystem, m_services.programFolder,
                         [] { QCoreApplication::processEvents(); });
 }
 
@@ -325,18 +327,40 @@ void Form1::FillPrinterList() {
             m_printerCombo->addItem(QString::fromStdString(name));
         m_printerCombo->setCurrentIndex(-1);
     }
+    const int defaultIndex = m_printerCombo->findText(QString::fromStdString(defaultPrinter),
+                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
     const QString stored = m_services.settings->Read(QStringLiteral("Combo1"), QString());
     if (!stored.isEmpty()) {
-        m_printerCombo->setCurrentIndex(
-            StoredChoice::Index(stored.toStdString(), m_printerCombo->count()));
+        int index = -1;
+        try {
+            index = StoredChoice::Index(stored.toStdString(), m_printerCombo->count());
+        } catch (...) {
+            // Reported once: the list falls back to the default printer, and the setting to
+            // its default (no remembered printer), so that the next start is clean.
+            fallBack(m_printerCombo, QStringLiteral("Combo1"), QString(),
+                     defaultPrinter.empty() ? -1 : defaultIndex);
+            throw;
+        }
+        m_printerCombo->setCurrentIndex(index);
         return;
     }
     if (defaultFailure)
         std::rethrow_exception(defaultFailure);
-    const int defaultIndex = m_printerCombo->findText(QString::fromStdString(defaultPrinter),
-                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (!defaultPrinter.empty() && defaultIndex >= 0)
         m_printerCombo->setCurrentIndex(defaultIndex);
+}
+
+void Form1::fallBack(QComboBox* list, const QString& key, const QString& storedDefault,
+                     int defaultIndex) {
+    {
+        const QSignalBlocker blocker(list);
+        list->setCurrentIndex(defaultIndex);
+    }
+    try {
+        m_services.settings->Write(key, storedDefault);
+    } catch (...) {
+        // The stored value's own report is the one shown; it comes again at the next start.
+    }
 }
 
 void Form1::FillPauseList() {
@@ -348,7 +372,16 @@ void Form1::FillPauseList() {
     }
     const QString stored =
         m_services.settings->Read(QStringLiteral("Combo2"), QString::number(DefaultPauseIndex));
-    m_pauseCombo->setCurrentIndex(StoredChoice::Index(stored.toStdString(), m_pauseCombo->count()));
+    int index = -1;
+    try {
+        index = StoredChoice::Index(stored.toStdString(), m_pauseCombo->count());
+    } catch (...) {
+        // Reported once, then the default pause is shown and stored.
+        fallBack(m_pauseCombo, QStringLiteral("Combo2"), QString::number(DefaultPauseIndex),
+                 DefaultPauseIndex);
+        throw;
+    }
+    m_pauseCombo->setCurrentIndex(index);
 }
 
 void Form1::Combo1_Click() {

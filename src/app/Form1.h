@@ -154,6 +154,10 @@ private:
     void CheckPdfPrinter();
     void FillPrinterList();
     void FillPauseList();
+    // After a stored choice that names no entry: selects the default entry (none for -1) without
+    // storing its index, and stores the setting's default instead.
+    void fallBack(QComboBox* list, const QString& key, const QString& storedDefault,
+                  int defaultIndex);
     bool CheckProjectInstalled();
 
     Form1Services m_services;

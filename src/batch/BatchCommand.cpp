@@ -114,7 +114,8 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
     PrintRun run(host,
                  PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
                                  options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
-                                 parts.clock, parts.desktopFolder, platform::pathSeparator()});
+                                 parts.clock, parts.desktopFolder, platform::pathSeparator(),
+                                 options.lockTimeout});
     const PrintRun::Outcome outcome = run.Run();
     if (outcome != PrintRun::Outcome::Done)
         return Failed;

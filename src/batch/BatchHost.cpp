@@ -38,6 +38,10 @@ std::string BatchHost::PauseText() {
 void BatchHost::SetProgressValue(double) {}
 
 void BatchHost::SetProgressText(const std::string& text) {
+    if (text.rfind(PrintRun::WaitingPrefix, 0) == 0) {
+        m_err << text << "\n" << std::flush;
+        return;
+    }
     if (text.rfind(PrintRun::ProcessingPrefix, 0) != 0 || !m_inFile)
         return;
     // The path as given, so that files of the same name in different folders are told apart.

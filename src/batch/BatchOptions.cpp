@@ -19,6 +19,9 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::OptionHelp() {
         {"--call-timeout SECONDS", "end a Project instance that does not answer a call within\n"
                                    "that many seconds and count its file as failed\n"
                                    "(1 to 86400; default: 600)"},
+        {"--lock-timeout SECONDS", "how long a file waits for the PDF printer while another\n"
+                                   "run uses it (default: until it is free); a file that\n"
+                                   "waited that long fails"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
         {"--verbose", "show every failed step's full report"},
         {"--list-printers", "print the printers that can be used, one a line"},
@@ -146,6 +149,18 @@ BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
                                  std::to_string(MaxCallTimeoutSeconds) + ", not \"" + seconds +
                                  "\"");
             options.callTimeout = std::chrono::seconds(n);
+        } else if (name == "--lock-timeout") {
+            const std::string seconds = takeValue();
+            std::size_t used = 0;
+            double limit = -1;
+            try {
+                limit = std::stod(seconds, &used);
+            } catch (const std::exception&) {
+            }
+            if (used != seconds.size() || !(limit >= 0) || limit > 86400 * 365)
+                throw UsageError("--lock-timeout must be a number of seconds, not \"" + seconds +
+                                 "\"");
+            options.lockTimeout = limit;
         } else if (name == "--no-wait") {
             flag(options.noWait);
         } else if (name == "--verbose") {

@@ -42,6 +42,8 @@ public:
     bool listPrinters = false;
     // How long a call to Project may take before its instance is ended.
     std::chrono::seconds callTimeout = AutomationServer::DefaultCallTimeout;
+    // How long a file waits for the PDF printer while another run uses it; none: until it is free.
+    std::optional<double> lockTimeout;
     static constexpr long MaxCallTimeoutSeconds = 86400;
     std::vector<std::string> paths;
 

@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "platform/Platform.h"
+#include "printlist/ListAdding.h"
 #include "printlist/PathRoutines.h"
 #include "qtservices/DesktopFolder.h"
 #include "qtservices/SettingsStore.h"
@@ -101,23 +102,27 @@ void Form2::PushButton2_Click() {
     ErrorReport report(*this, ErrorReport::location("Form2", "PushButton2_Click"));
     QString folder;
     report.step(1, [&] {
-        folder = m_dialogs.PickFolder(this, QStringLiteral("Please select folder:"), QString());
+        folder = PickFolder(m_dialogs, this, QStringLiteral("Please select folder:"), QString(),
+                            m_separator);
     });
     if (folder.isEmpty())
         return;
     const QChar separator = QLatin1Char(m_separator);
     report.step(2, [&] { folder += separator; });
-    // A network path keeps its opening pair; anything else loses the doubled separator that a
-    // drive root gets.
+    // A network path (\\server\share, Windows only) keeps its opening pair; anything else loses
+    // the doubled separator that a root gets (C:\ or /).
     report.step(3, [&] {
-        if (!folder.startsWith(QString(2, separator)))
+        if (separator != QLatin1Char('\\') || !folder.startsWith(QString(2, separator)))
             folder = QString::fromStdString(NormalizePath(folder.toStdString(), m_separator));
     });
     report.step(4, [&] { m_folderBox->setText(folder); });
 }
 
 void Form2::txtBackupPath_Change() {
-    m_settings.Write(QString::fromLatin1(SettingKey), m_folderBox->text());
+    // Called from Qt's signal, out of which nothing may be thrown: a failing store is told to the
+    // user here.
+    ErrorReport report(*this, ErrorReport::location("Form2", "txtBackupPath_Change"));
+    report.step(1, [&] { m_settings.Write(QString::fromLatin1(SettingKey), m_folderBox->text()); });
 }
 
 void Form2::txtBackupPath_GotFocus() {

@@ -58,6 +58,9 @@ public:
     // Something that tells folders apart however they are reached (through links too); none
     // when it can't be read.
     virtual std::optional<std::string> FolderIdentity(const std::string& folder) = 0;
+    // The same for a file: two paths of one file (through links, or in another letter case where
+    // names ignore it) give one identity. None when the file can't be reached.
+    virtual std::optional<std::string> FileIdentity(const std::string&) { return std::nullopt; }
 
     struct Listing {
         std::vector<Entry> folders; // as SubFolders gives them

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/KeyLock.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,10 +15,14 @@ class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
 
-    // Opens the key (creating it when missing), writes the values in order, closes it. As the
-    // registry's result codes are not looked at by the caller, a failure here is silent.
+    // Opens the key (creating it when missing), writes the values in order, closes it. Fails with
+    // Failure when any of that fails (a reader would otherwise act on the values it had).
     virtual void WriteStrings(const std::string& keyPath,
                               const std::vector<std::pair<std::string, std::string>>& values) = 0;
     virtual std::optional<std::string> ReadString(const std::string& keyPath,
                                                   const std::string& name) = 0;
+
+    // The per-user lock of the key: none when another program holds it now. Fails with Failure
+    // when it can't be taken at all.
+    virtual std::unique_ptr<KeyLock> TryLock(const std::string& keyPath) = 0;
 };

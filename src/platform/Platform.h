@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Facts about the operating system the program was built for, as plain values, so that logic
@@ -8,6 +9,17 @@ namespace platform {
 
 // The separator between folder and file names: '\\' on Windows, '/' elsewhere.
 char pathSeparator();
+
+// A text as the system's single-byte (ANSI) code page writes it.
+struct AnsiText {
+    std::string bytes;
+    // Some character had no form in the code page and became its default character.
+    bool lossy = false;
+};
+
+// The text in the ANSI code page, where the system has one that a peer reads (Windows); none
+// elsewhere, where text stays UTF-8.
+std::optional<AnsiText> toAnsiCodePage(const std::string& utf8);
 
 } // namespace platform
 

@@ -2,9 +2,11 @@
 
 #include "common/ErrorReport.h"
 #include "common/Waiter.h"
+#include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ShellNotice.h"
+#include "platform/Utf8.h"
 #include "printlist/PathRoutines.h"
 
 #include <algorithm>
@@ -27,6 +29,16 @@ std::string firstCharacters(const std::string& text, std::size_t limit) {
     return text;
 }
 
+// The longest start of a UTF-8 text that keeps to `limit` bytes; a character is never split.
+std::string firstBytes(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 std::string foldCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -37,8 +49,25 @@ std::string foldCase(std::string text) {
 
 PDFprint::PDFprint(Parts parts) : m_parts(std::move(parts)) {}
 
-void PDFprint::BeginRun() {
+void PDFprint::BeginRun(const std::vector<std::string>& inputs) {
     m_produced.clear();
+    m_inputIdentities.clear();
+    m_inputPaths.clear();
+    for (const std::string& input : inputs) {
+        m_inputPaths.insert(foldCase(NormalizePath(input, m_parts.separator)));
+        if (const auto identity = m_parts.files.FileIdentity(input))
+            m_inputIdentities.insert(*identity);
+    }
+}
+
+bool PDFprint::isInput(const std::string& path) {
+    // Letter case counts where names ignore it (Windows); the identity finds the rest.
+    if (m_parts.system == platform::System::Windows && m_inputPaths.count(foldCase(path)))
+        return true;
+    if (m_inputIdentities.empty())
+        return false;
+    const auto identity = m_parts.files.FileIdentity(path);
+    return identity && m_inputIdentities.count(*identity);
 }
 
 std::string PDFprint::CleanBaseName(const std::string& baseName) {
@@ -80,39 +109,75 @@ std::string PDFprint::FallbackBaseName(const LocalTime& now, int index) {
 }
 
 std::string PDFprint::OutputPath(const std::string& folder, const std::string& name, char separator,
-                                 int copy) {
-    std::string path = firstCharacters(folder + separator + name, PathLimit);
-    if (copy > 1)
-        path += " (" + std::to_string(copy) + ")";
-    return NormalizePath(path + ".pdf", separator);
+                                 int copy, platform::System system) {
+    const std::string mark = copy > 1 ? " (" + std::to_string(copy) + ")" : std::string();
+    if (system == platform::System::Windows)
+        return NormalizePath(firstCharacters(folder + separator + name, PathLimit) + mark + ".pdf",
+                             separator);
+    const std::string end = mark + ".pdf";
+    return NormalizePath(folder + separator + firstBytes(name, NameLimit - end.size()) + end,
+                         separator);
+}
+
+std::string PDFprint::WritableName(
+    const std::string& name,
+    const std::function<std::optional<platform::AnsiText>(const std::string&)>& codePage) {
+    if (!codePage || !codePage(std::string()))
+        return name;
+    std::string writable;
+    for (std::size_t i = 0; i < name.size();) {
+        const utf8::Character c = utf8::decodeAt(name, i);
+        const std::string character = name.substr(i, c.length);
+        const auto ansi = c.valid ? codePage(character) : std::nullopt;
+        writable += ansi && !ansi->lossy ? character : std::string(1, Unwritable);
+        i += c.length;
+    }
+    return writable;
 }
 
 std::string PDFprint::uniqueOutputPath(const std::string& name) {
     // An empty folder would make "\name.pdf", a network path: the desktop is meant.
     const std::string folder = m_outputFolder.empty() ? m_parts.desktopFolder() : m_outputFolder;
+    if (folder.empty())
+        throw Failure("The folder for the PDF files is not known");
+    // The printer reads the path in its code page: a name is made writable, a folder can't be.
+    if (m_parts.codePage) {
+        const auto ansi = m_parts.codePage(folder);
+        if (ansi && ansi->lossy)
+            throw Failure("The PDF folder \"" + folder +
+                          "\" has characters that the system's code page lacks, so the PDF "
+                          "printer can't be told to save there");
+    }
+    const std::string writable = WritableName(name, m_parts.codePage);
     for (int copy = 1;; ++copy) {
-        std::string path = OutputPath(folder, name, m_parts.separator, copy);
-        if (m_produced.insert(foldCase(path)).second)
-            return path;
+        std::string path = OutputPath(folder, writable, m_parts.separator, copy, m_parts.system);
+        if (m_produced.count(foldCase(path)) || isInput(path))
+            continue;
+        m_produced.insert(foldCase(path));
+        return path;
     }
 }
 
-void PDFprint::CreatePDF_File(const std::string& baseName, int index) {
+bool PDFprint::CreatePDF_File(const std::string& baseName, int index) {
     ErrorReport report(m_parts.reports, ErrorReport::location("PDFprint", "CreatePDF_File"));
     std::string name;
     std::string path;
-    report.step(1, [&] { name = CleanBaseName(baseName); });
-    report.step(2, [&] {
-        if (name.empty())
-            name = FallbackBaseName(m_parts.clock.Now(), index);
-    });
-    report.step(3, [&] { path = uniqueOutputPath(name); });
-    report.step(4, [&] {
-        m_parts.store.WriteStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
-    });
+    // A failure before the store holds this file's path leaves the previous file's there: the
+    // preparation stops, deleting nothing.
+    if (!report.step(1, [&] { name = CleanBaseName(baseName); }) ||
+        !report.step(2,
+                     [&] {
+                         if (name.empty())
+                             name = FallbackBaseName(m_parts.clock.Now(), index);
+                     }) ||
+        !report.step(3, [&] { path = uniqueOutputPath(name); }) || !report.step(4, [&] {
+            m_parts.store.WriteStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
+        }))
+        return false;
     report.step(5, [&] { DeleteFileIfPresent(path); });
     report.step(6, [&] { m_parts.shell.AssociationsChanged(); });
     report.step(7, [&] { m_parts.waiter.WaitSeconds(0.5); });
+    return true;
 }
 
 void PDFprint::DeleteFileIfPresent(const std::string& path) {

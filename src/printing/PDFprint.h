@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Platform.h"
 #include "printing/LocalClock.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class ErrorReportSink;
 class FileSystem;
@@ -18,8 +21,12 @@ class PDFprint {
 public:
     // "Software\" followed by the PDF printer's name, under the current user's hive.
     static constexpr const char* KeyPath = "Software\\Veskari PDF Writer";
-    // The folder, separator and name are cut to this many characters before ".pdf".
+    // Windows: the folder, separator and name are cut to this many characters before ".pdf".
     static constexpr std::size_t PathLimit = 251;
+    // Elsewhere only the file name is cut, to the file systems' limit of a name in bytes.
+    static constexpr std::size_t NameLimit = 255;
+    // What stands for a character of the name that the PDF printer's code page lacks.
+    static constexpr char Unwritable = '_';
 
     struct Parts {
         KeyValueStore& store;
@@ -33,6 +40,11 @@ public:
         // The user's desktop folder with a separator at its end; fails when it can't be found.
         std::function<std::string()> desktopFolder;
         char separator;
+        // How long paths are cut (see OutputPath).
+        platform::System system = platform::buildSystem();
+        // The text as the PDF printer's store writes it in its code page, where it has one.
+        std::function<std::optional<platform::AnsiText>(const std::string&)> codePage =
+            platform::toAnsiCodePage;
     };
 
     explicit PDFprint(Parts parts);
@@ -40,22 +52,32 @@ public:
     // The folder for the PDF files, as the PDF output folder window left it; empty at first.
     std::string& PdfOutputFolder() { return m_outputFolder; }
 
-    // A new print run begins: no PDF name has been produced in it yet.
-    void BeginRun();
+    // A new print run of these files begins: no PDF name has been produced in it yet, and none
+    // may name one of the files.
+    void BeginRun(const std::vector<std::string>& inputs = {});
 
     // Prepares the PDF printer for the file with this base name, the `index`th of the run. Reports
-    // its own failures and goes on; never fails.
-    void CreatePDF_File(const std::string& baseName, int index);
+    // its own failures and goes on; never fails. True when the printer's store holds this file's
+    // path; false when it could not be written there (the store then names another file, so
+    // nothing may be printed to the PDF printer) and nothing was deleted.
+    bool CreatePDF_File(const std::string& baseName, int index);
 
     // The name with "<>/\*:?|" turned into spaces, "'", '"', "#", CR and LF removed, and spaces
     // trimmed at both ends.
     static std::string CleanBaseName(const std::string& baseName);
     // "PrintOut", the date and time as yyyymmddhhnnss, the index.
     static std::string FallbackBaseName(const LocalTime& now, int index);
-    // folder, separator, name cut to PathLimit characters, the copy mark " (n)" when n > 1,
-    // ".pdf"; doubled separators collapsed.
+    // folder, separator, name, the copy mark " (n)" when n > 1, ".pdf"; doubled separators
+    // collapsed. On Windows folder, separator and name are cut to PathLimit characters as a
+    // whole (so a long folder is cut too); elsewhere only the name is cut, so that the name with
+    // its copy mark and ".pdf" keeps to NameLimit bytes, and the folder stays whole.
     static std::string OutputPath(const std::string& folder, const std::string& name,
-                                  char separator, int copy = 1);
+                                  char separator, int copy = 1,
+                                  platform::System system = platform::System::Windows);
+    // Every character of the name that the code page lacks as Unwritable.
+    static std::string WritableName(
+        const std::string& name,
+        const std::function<std::optional<platform::AnsiText>(const std::string&)>& codePage);
 
     // The ordinary deletion, else the forced one; every failure is ignored.
     void DeleteFileIfPresent(const std::string& path);
@@ -65,9 +87,14 @@ public:
 private:
     // The path for this name that no earlier file of the run has been given.
     std::string uniqueOutputPath(const std::string& name);
+    // True when the path names one of the run's files.
+    bool isInput(const std::string& path);
 
     Parts m_parts;
     std::string m_outputFolder;
     // Paths produced in this run, in a form that ignores letter case.
     std::set<std::string> m_produced;
+    // The run's files: their identities, and their paths in a form that ignores letter case.
+    std::set<std::string> m_inputIdentities;
+    std::set<std::string> m_inputPaths;
 };

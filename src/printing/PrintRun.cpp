@@ -4,10 +4,12 @@
 #include "common/PrinterSource.h"
 #include "common/Waiter.h"
 #include "platform/AutomationServer.h"
+#include "platform/KeyValueStore.h"
 #include "platform/ShellNotice.h"
 #include "printing/FileNameRoutines.h"
 #include "printing/PrintRunHost.h"
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -31,7 +33,8 @@ std::shared_ptr<AutomationObject> applicationOf(const std::shared_ptr<Automation
 
 PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
     : m_host(host), m_project(parts.automation), m_waiter(parts.waiter), m_shell(parts.shell),
-      m_separator(parts.separator),
+      m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
+      m_lockTimeout(parts.lockTimeoutSeconds),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
                             parts.clock, *this, [this] { m_host.Yield(); }, parts.desktopFolder,
                             parts.separator}) {}
@@ -76,7 +79,7 @@ PrintRun::Outcome PrintRun::Run() {
     // The count is fixed here: entries added while the run works are left for the next run.
     int count = 0;
     report.step(6, [&] { count = m_host.EntryCount(); });
-    m_pdf.BeginRun();
+    m_pdf.BeginRun(entries(count));
     for (int i = 1; i <= count; ++i)
         printFile(i);
     m_project.EndOfRun();
@@ -87,6 +90,43 @@ PrintRun::Outcome PrintRun::Run() {
     report.step(33, [&] { m_host.ShowMessage(DoneMessage); });
     m_isPrinting = false;
     return Outcome::Done;
+}
+
+std::vector<std::string> PrintRun::entries(int count) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= count; ++i) {
+        try {
+            paths.push_back(m_host.EntryText(i));
+        } catch (const std::exception&) {
+            // Its own step reports an entry that can't be read, when the run comes to it.
+        }
+    }
+    return paths;
+}
+
+std::unique_ptr<KeyLock> PrintRun::lockPdfPrinter(const std::string& fileName) {
+    double waited = 0;
+    bool waiting = false;
+    for (;;) {
+        if (std::unique_ptr<KeyLock> lock = m_pdfPrinterStore.TryLock(PDFprint::KeyPath)) {
+            if (waiting)
+                m_host.SetProgressText(ProcessingPrefix + fileName);
+            return lock;
+        }
+        if (m_lockTimeout && waited >= *m_lockTimeout) {
+            std::ostringstream seconds;
+            seconds << *m_lockTimeout;
+            throw Failure("The PDF printer was still in use by another print run after " +
+                          seconds.str() + " seconds, so " + fileName + " is not printed to it");
+        }
+        if (!waiting) {
+            m_host.SetBusy(true);
+            m_host.SetProgressText(WaitingPrefix + fileName);
+            waiting = true;
+        }
+        m_waiter.WaitSeconds(LockPollSeconds);
+        waited += LockPollSeconds;
+    }
 }
 
 // The steps of one file. The path and the instance start empty for every file, so a file whose
@@ -113,25 +153,41 @@ void PrintRun::printFile(int i) {
     });
     report.step(16,
                 [&] { applicationOf(instance)->Call("FilePrintSetup", {m_host.PrinterText()}); });
+    // A file that did not open gets no PDF preparation: it would delete an older PDF of its name
+    // for nothing. The PDF printer is held by this run from the preparation to the end of the
+    // file's printing, and a file for which it could not be prepared is not printed to it: its
+    // store would send the printout to another file's PDF.
     bool pdf = false;
+    bool printable = true;
+    std::unique_ptr<KeyLock> pdfPrinterLock;
     report.step(17, [&] {
-        pdf = printerIsPdf();
-        if (pdf)
-            m_pdf.CreatePDF_File(GetFileName(StripExtension(path), m_separator), i);
+        pdf = instance && printerIsPdf();
+        if (!pdf)
+            return;
+        printable = false;
+        pdfPrinterLock = lockPdfPrinter(GetFileName(path, m_separator));
+        printable = m_pdf.CreatePDF_File(GetFileName(StripExtension(path), m_separator), i);
     });
-    if (pdf) {
+    if (pdf && printable) {
         report.step(18, [&] { m_shell.AssociationsChanged(); });
         report.step(19, [&] { m_host.Repaint(); });
         report.step(20, [&] { m_waiter.WaitSeconds(PdfSettleSeconds); });
     }
     report.step(21, [&] { m_host.SetBusy(true); });
     report.step(22, [&] {
+        if (!printable) {
+            if (pdfPrinterLock) // else the lock's failure has said it
+                throw Failure("The PDF printer could not be prepared for " +
+                              GetFileName(path, m_separator) + ", so it is not printed");
+            return;
+        }
         std::vector<Variant> arguments(10, Variant::omitted());
         arguments.emplace_back(false);
         applicationOf(instance)->Call("FilePrint", arguments);
     });
     report.step(23, [&] { m_host.SetBusy(true); });
     report.step(24, [&] { need(instance).Call("quit", {Variant(std::int16_t{0})}); });
+    pdfPrinterLock.reset();
     report.step(25, [&] { m_host.SetBusy(true); });
     m_host.FileFinished(i);
     report.step(26, [&] {

@@ -4,6 +4,10 @@
 #include "printing/MSProject1.h"
 #include "printing/PDFprint.h"
 
+#include <memory>
+#include <optional>
+
+class KeyLock;
 class PrintRunHost;
 
 // The print run: every entry of the print list, in order, opened read-only in a new Microsoft
@@ -16,6 +20,11 @@ public:
     static constexpr const char* ProcessingPrefix = "Processing: ";
     // The wait after preparing each PDF, here and inside the PDF preparation.
     static constexpr double PdfSettleSeconds = 0.5;
+    // The progress text while another run holds the PDF printer, followed by the file's name.
+    static constexpr const char* WaitingPrefix =
+        "Waiting for the PDF printer, in use by another print run: ";
+    // How often a waiting run looks whether the PDF printer is free again.
+    static constexpr double LockPollSeconds = 0.25;
 
     enum class Outcome {
         Ignored, // a run was already under way
@@ -33,6 +42,9 @@ public:
         LocalClock& clock;
         std::function<std::string()> desktopFolder;
         char separator;
+        // How long a file waits for the PDF printer while another run holds it; none: as long
+        // as that takes.
+        std::optional<double> lockTimeoutSeconds = std::nullopt;
     };
 
     PrintRun(PrintRunHost& host, const Parts& parts);
@@ -48,13 +60,20 @@ public:
 private:
     void printFile(int index);
     bool printerIsPdf();
+    // The PDF printer's lock, waited for while another run holds it (the progress text says
+    // so); fails when the wait's limit has passed.
+    std::unique_ptr<KeyLock> lockPdfPrinter(const std::string& fileName);
+    // The paths of the list's entries, for the PDF names to keep clear of.
+    std::vector<std::string> entries(int count);
     void showErrorReport(const std::string& text) override;
 
     PrintRunHost& m_host;
     MSProject1 m_project;
     Waiter& m_waiter;
     ShellNotice& m_shell;
+    KeyValueStore& m_pdfPrinterStore;
     char m_separator;
+    std::optional<double> m_lockTimeout;
     PDFprint m_pdf;
     bool m_isPrinting = false;
     int m_failures = 0;

@@ -1,17 +1,31 @@
 #include "printlist/AddFolder.h"
 
 #include "common/ErrorReport.h"
+#include "platform/Platform.h"
 #include "platform/Utf8.h"
 #include "printlist/PathRoutines.h"
 
 #include <algorithm>
 
 bool HasBadNameChars(const std::string& name) {
+    if (const auto ansi = platform::toAnsiCodePage(name))
+        return HasBadNameChars(*ansi);
     for (std::size_t i = 0; i < name.size();) {
         const utf8::Character c = utf8::decodeAt(name, i);
         if (!c.valid || c.code < 32 || (c.code >= 127 && c.code <= 159) || c.code == U'?')
             return true;
         i += c.length;
+    }
+    return false;
+}
+
+bool HasBadNameChars(const platform::AnsiText& name) {
+    if (name.lossy) // the conversion wrote "?" for a character the code page lacks
+        return true;
+    for (const char byte : name.bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 32 || (code >= 127 && code <= 159) || code == '?')
+            return true;
     }
     return false;
 }

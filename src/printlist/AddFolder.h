@@ -95,10 +95,14 @@ private:
     std::unordered_map<std::string, std::vector<FileSystem::Entry>> m_files;
 };
 
-// True when a folder name holds a character the scan refuses: a control character (below 32,
-// or 127 to 159), "?", or bytes that are not valid UTF-8 (what a code-page conversion would
-// turn into "?").
+// True when a folder name holds a character the scan refuses. Where the system has an ANSI code
+// page (Windows) the name is judged as that code page writes it (below); elsewhere by its
+// characters: a control character (below 32, or 127 to 159), "?", or bytes that are not valid
+// UTF-8 (what a code-page conversion would turn into "?").
 bool HasBadNameChars(const std::string& name);
+// A name in the ANSI code page: a character the code page lacks (written as "?"), or a byte
+// below 32, from 127 to 159, or "?".
+bool HasBadNameChars(const platform::AnsiText& name);
 
 // The length of a text in characters as Windows counts them (UTF-16 units).
 std::size_t WindowsLength(const std::string& text);

@@ -15,8 +15,16 @@
 #include <QFileInfo>
 
 QString PickFolder(UserDialogs& dialogs, QWidget* owner, const QString& prompt,
+                   const QString& initial, char separator) {
+    QString folder = dialogs.PickFolder(owner, prompt, initial);
+    if (separator != '/')
+        folder.replace(QLatin1Char('/'), QLatin1Char(separator));
+    return folder;
+}
+
+QString PickFolder(UserDialogs& dialogs, QWidget* owner, const QString& prompt,
                    const QString& initial) {
-    return QDir::toNativeSeparators(dialogs.PickFolder(owner, prompt, initial));
+    return PickFolder(dialogs, owner, prompt, initial, platform::pathSeparator());
 }
 
 ListAdding::ListAdding(Host host) : m_host(std::move(host)) {}

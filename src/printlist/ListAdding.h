@@ -17,8 +17,11 @@ class SettingsStore;
 class UserDialogs;
 
 // Shows the folder dialog with a prompt, pre-selecting `initial` (the dialog keeps its own
-// choice when that folder does not exist). The chosen folder in the platform's notation, or an
-// empty text when cancelled. Also used by the PDF output folder window.
+// choice when that folder does not exist). The chosen folder with `separator` between its names
+// (Qt's dialog answers with "/" everywhere, "C:/" and "//server/share" on Windows), or an empty
+// text when cancelled. Also used by the PDF output folder window.
+QString PickFolder(UserDialogs& dialogs, QWidget* owner, const QString& prompt,
+                   const QString& initial, char separator);
 QString PickFolder(UserDialogs& dialogs, QWidget* owner, const QString& prompt,
                    const QString& initial);
 

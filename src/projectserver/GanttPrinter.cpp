@@ -3,18 +3,16 @@
 #include "platform/Failure.h"
 #include "projectserver/GanttLayout.h"
 #include "projectserver/GanttPainter.h"
+#include "projectserver/PdfOutputFile.h"
 #include "projectserver/PdfPrinterOutput.h"
 #include "projectserver/ReadLimits.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -111,20 +109,10 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
 
 int GanttPrinter::printPdf(const Schedule& schedule, const std::string& documentPath,
                            const std::string& outputPath, const PrintSettings& settings) {
-    const QString target = QString::fromStdString(outputPath);
-    const QFileInfo targetInfo(target);
-    if (!targetInfo.absoluteDir().exists())
-        throw Failure("The folder of the PDF file \"" + outputPath + "\" does not exist.");
-    if (targetInfo.isDir())
-        throw Failure("The PDF file \"" + outputPath + "\" is a folder.");
-
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure("The PDF file \"" + outputPath + "\" cannot be written (" +
-                      file.errorString().toStdString() + ").");
+    PdfOutputFile file(outputPath);
     int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setResolution(72);
         writer.setCreator(QStringLiteral("Tandorel project server"));
         writer.setTitle(QString::fromStdString(schedule.title));
@@ -136,23 +124,18 @@ int GanttPrinter::printPdf(const Schedule& schedule, const std::string& document
         const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
                                  {settings.draft, settings.color, today()});
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             throw Failure("The PDF file \"" + outputPath + "\" cannot be written.");
-        }
         try {
             paint(painter, writer, gantt, layout, range, settings.copies);
         } catch (...) {
             painter.end();
-            file.cancelWriting();
             throw;
         }
         painter.end();
         pages = range.second - range.first + 1;
     }
-    if (!file.commit())
-        throw Failure("The PDF file \"" + outputPath + "\" cannot be written (" +
-                      file.errorString().toStdString() + ").");
+    file.commit();
     return pages;
 }
 

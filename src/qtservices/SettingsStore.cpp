@@ -13,11 +13,15 @@ QString fullKey(const QString& key) {
 } // namespace
 
 SettingsStore::SettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QString::fromLatin1(Application))) {}
+    : m_open([] {
+          return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QString::fromLatin1(Application));
+      }),
+      m_settings(m_open()) {}
 
 SettingsStore::SettingsStore(const QString& iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+    : m_open([iniFile] { return std::make_unique<QSettings>(iniFile, QSettings::IniFormat); }),
+      m_settings(m_open()) {}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -35,6 +39,9 @@ int SettingsStore::ReadNumber(const QString& key, int defaultValue) const {
 }
 
 void SettingsStore::Write(const QString& key, const QString& value) {
+    // A QSettings keeps the first error status it meets for good: every write gets a fresh one,
+    // so that one failed write does not make every later one look failed.
+    m_settings = m_open();
     m_settings->setValue(fullKey(key), value);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)

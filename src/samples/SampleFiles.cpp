@@ -17,10 +17,10 @@ std::string SampleFiles::ScrambledBytes(const QString& stored) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void SampleFiles::Record(SettingsStore& settings, const QString& programFolder,
+void SampleFiles::Record(SettingsStore& settings, FileSystem& files, const QString& programFolder,
                          const Yield& yield) {
     const std::string folder = QDir::toNativeSeparators(programFolder).toStdString();
-    const auto names = SampleSnapshot::FileNames(SampleSnapshot::Folder(folder));
+    const auto names = SampleSnapshot::FileNames(files, SampleSnapshot::Folder(folder));
     settings.Write(QString::fromLatin1(SampleSnapshot::SettingName),
                    StoredText(SampleSnapshot::Record(folder, names, yield)));
 }

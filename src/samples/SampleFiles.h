@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class FileSystem;
 class PrintListModel;
 class SettingsStore;
 
@@ -20,7 +21,7 @@ public:
     static std::string ScrambledBytes(const QString& stored);
 
     // Records the files now in the sample folder. Failures go to the caller.
-    static void Record(SettingsStore& settings, const QString& programFolder,
+    static void Record(SettingsStore& settings, FileSystem& files, const QString& programFolder,
                        const Yield& yield = {});
     // Appends every recorded file that exists and is not in the list yet; returns how many.
     static int Load(const SettingsStore& settings, PrintListModel& list, const Yield& yield = {});

@@ -1,36 +1,17 @@
 #include "samples/SampleSnapshot.h"
 
-#include "platform/Failure.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "samples/ScrambleText.h"
-
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 std::string SampleSnapshot::Folder(const std::string& programFolder) {
     return programFolder + platform::pathSeparator() + FolderName;
 }
 
-std::vector<std::string> SampleSnapshot::FileNames(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path path = platform::toPath(folder);
-    if (!fs::exists(path, error) && !error)
-        return {};
+std::vector<std::string> SampleSnapshot::FileNames(FileSystem& files, const std::string& folder) {
     std::vector<std::string> names;
-    fs::directory_iterator entry(path, error);
-    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-        std::error_code statusError;
-        if (!entry->is_regular_file(statusError))
-            continue;
-        const std::u8string name = entry->path().filename().u8string();
-        if (!name.empty() && name.front() != u8'.')
-            names.emplace_back(name.begin(), name.end());
-    }
-    if (error)
-        throw Failure("The sample folder " + folder + " could not be read: " + error.message());
-    std::sort(names.begin(), names.end());
+    for (const FileSystem::Entry& entry : files.ListFiles(folder, "*.*"))
+        names.push_back(entry.name);
     return names;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class FileSystem;
+
 // The record of the sample files kept under "Snapshot": their full paths, joined with "|" and
 // scrambled with SampleKey. Paths are UTF-8 and scrambled byte by byte.
 class SampleSnapshot {
@@ -15,9 +17,9 @@ public:
 
     // The sample folder beside the program.
     static std::string Folder(const std::string& programFolder);
-    // The names of the files in a folder (no subfolders, no hidden files), sorted by name; none
-    // when the folder does not exist. Throws Failure when it exists but cannot be read.
-    static std::vector<std::string> FileNames(const std::string& folder);
+    // The names of the files in a folder that ListFiles gives for "*.*", in its order: hidden
+    // files too, no subfolders; none when the folder is missing, unreadable or not a folder.
+    static std::vector<std::string> FileNames(FileSystem& files, const std::string& folder);
     // The value to store for these names of files in the sample folder; empty for no names.
     static std::string Record(const std::string& programFolder,
                               const std::vector<std::string>& names, const Yield& yield = {});

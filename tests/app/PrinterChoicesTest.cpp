@@ -34,6 +34,9 @@ struct StartCase {
     int printerIndex;
     int pauseIndex;
     QStringList reports; // where start-up reported failures, and why
+    // What "Combo1" and "Combo2" hold after start-up when it is not the selected index.
+    std::optional<QString> printerAfter = std::nullopt;
+    std::optional<QString> pauseAfter = std::nullopt;
     friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -66,13 +69,18 @@ TEST_P(PrinterChoicesStartTest, SelectsTheRememberedOrDefaultEntries) {
     }
     EXPECT_EQ(reports, c.reports);
 
-    // A selection is stored as its index; a value that selected nothing is left as it was.
+    // A selection is stored as its index; a value that selected nothing is left as it was; a
+    // stored value that names no entry is reported once and replaced by the default.
     const QString printerSetting = bed.settings->Read("Combo1", "(none)");
-    if (c.printerIndex >= 0)
+    if (c.printerAfter)
+        EXPECT_EQ(printerSetting, *c.printerAfter);
+    else if (c.printerIndex >= 0)
         EXPECT_EQ(printerSetting, QString::number(c.printerIndex));
     else
         EXPECT_EQ(printerSetting, c.storedPrinter.value_or("(none)"));
-    if (c.pauseIndex >= 0)
+    if (c.pauseAfter)
+        EXPECT_EQ(bed.settings->Read("Combo2", ""), *c.pauseAfter);
+    else if (c.pauseIndex >= 0)
         EXPECT_EQ(bed.settings->Read("Combo2", ""), QString::number(c.pauseIndex));
     else
         EXPECT_EQ(bed.settings->Read("Combo2", ""), c.storedPause.value_or(""));
@@ -94,22 +102,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         StartCase{"StoredThirdPrinterWhateverTheDefault", "2", {}, "Office Laser", false, 2, 5, {}},
         StartCase{"StoredFirstPrinter", "0", {}, "Front Desk", false, 0, 5, {}},
-        StartCase{"StoredIndexBeyondThePrinters",
+        StartCase{"StoredIndexBeyondThePrintersFallsBackToTheDefault",
                   "7",
                   {},
                   "Plotter A0",
                   false,
-                  -1,
+                  1,
                   5,
-                  {"Invalid property value" + Line10}},
-        StartCase{"StoredPrinterNotANumber",
+                  {"Invalid property value" + Line10},
+                  ""},
+        StartCase{"StoredPrinterNotANumberWithoutADefault",
                   "Plotter A0",
                   {},
                   "",
                   false,
                   -1,
                   5,
-                  {"Type mismatch" + Line10}},
+                  {"Type mismatch" + Line10},
+                  ""},
         StartCase{"NoDefaultPrinterAndNothingStored", {}, {}, "", false, -1, 5, {}},
         StartCase{"DefaultPrinterNotInTheList", {}, {}, "Gone Away", false, -1, 5, {}},
         StartCase{"DefaultPrinterUnreadableAndNothingStored",
@@ -123,22 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"DefaultPrinterUnreadableButNotNeeded", "2", {}, "", true, 2, 5, {}},
         StartCase{"StoredPauseNineSeconds", {}, "9", "Plotter A0", false, 1, 9, {}},
         StartCase{"StoredPauseZeroSeconds", {}, "0", "Plotter A0", false, 1, 0, {}},
-        StartCase{"StoredPauseBeyondTheList",
+        StartCase{"StoredPauseBeyondTheListFallsBackToFiveSeconds",
                   {},
                   "10",
                   "Plotter A0",
                   false,
                   1,
-                  -1,
-                  {"Invalid property value" + Line11}},
+                  5,
+                  {"Invalid property value" + Line11},
+                  std::nullopt,
+                  "5"},
         StartCase{"StoredPauseNotANumber",
                   {},
                   "5 seconds",
                   "",
                   false,
                   -1,
-                  -1,
-                  {"Type mismatch" + Line11}}),
+                  5,
+                  {"Type mismatch" + Line11},
+                  std::nullopt,
+                  "5"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PrinterChoicesTest, PauseEntriesReadTheirSecondsIncludingOneSeconds) {

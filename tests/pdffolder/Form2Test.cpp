@@ -5,6 +5,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,27 +93,53 @@ TEST_F(Form2Test, CancellingTheFolderDialogChangesNothing) {
 
 struct BrowseCase {
     const char* name;
-    const char* chosen;
+    char separator;
+    const char* chosen; // as Qt's folder dialog answers: "/" between names everywhere
     const char* box;
     friend void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.chosen; }
 };
 
 class Form2BrowseTest : public Form2Test, public ::testing::WithParamInterface<BrowseCase> {};
 
-TEST_P(Form2BrowseTest, TheChosenFolderGetsOneClosingSeparator) {
-    window.Form_Load();
+TEST_P(Form2BrowseTest, TheChosenFolderGetsOneClosingSeparatorOfThePlatform) {
+    Form2 browsing{settings,        dialogs, folder.path(),
+                   pdfOutputFolder, nullptr, GetParam().separator};
+    browsing.Form_Load();
     dialogs.nextFolders.push_back(GetParam().chosen);
-    window.PushButton2_Click();
-    EXPECT_EQ(window.txtBackupPath()->text(), GetParam().box);
+    browsing.PushButton2_Click();
+    EXPECT_EQ(browsing.txtBackupPath()->text(), GetParam().box);
     EXPECT_EQ(stored(), GetParam().box);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, Form2BrowseTest,
-                         ::testing::Values(BrowseCase{"DriveRoot", "C:\\", "C:\\"},
-                                           BrowseCase{"Folder", "D:\\Plans\\Q3", "D:\\Plans\\Q3\\"},
-                                           BrowseCase{"NetworkPath", "\\\\server\\share\\dir",
-                                                      "\\\\server\\share\\dir\\"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, Form2BrowseTest,
+    ::testing::Values(BrowseCase{"DriveRoot", '\\', "C:/", "C:\\"},
+                      BrowseCase{"Folder", '\\', "D:/Plans/Q3", "D:\\Plans\\Q3\\"},
+                      BrowseCase{"NetworkPath", '\\', "//server/share/dir",
+                                 "\\\\server\\share\\dir\\"},
+                      BrowseCase{"PosixRoot", '/', "/", "/"},
+                      BrowseCase{"PosixFolder", '/', "/home/me/Plans", "/home/me/Plans/"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The change handler runs from Qt's signal: a store that fails is told in the common report, and
+// the window goes on.
+TEST(Form2StoreTest, AnEditThatCannotBeStoredIsReported) {
+    QTemporaryDir folder;
+    // A file where the settings' folder should be: nothing can be saved there.
+    QFile blocker(folder.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore settings(folder.filePath("blocked/settings.ini"));
+    ScriptedDialogs dialogs;
+    std::string pdfOutputFolder;
+    Form2 window{settings, dialogs, folder.path(), pdfOutputFolder, nullptr, '\\'};
+    window.txtBackupPath()->setText("D:\\Out");
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.shown.last().caption, "Application Error");
+    EXPECT_TRUE(dialogs.shown.last().text.contains(
+        "\r\nin Orlimbe2021/08/31.Form2.txtBackupPath_Change at line 1"));
+    EXPECT_EQ(window.txtBackupPath()->text(), "D:\\Out");
+}
 
 TEST_F(Form2Test, EveryWayOfClosingHandsOnTheFolder) {
     window.Form_Load();

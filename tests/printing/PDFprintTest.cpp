@@ -1,6 +1,8 @@
 #include "printing/PDFprint.h"
 
 #include "common/ErrorReportSink.h"
+#include "platform/Failure.h"
+#include "platform/Utf8.h"
 #include "support/FixedClock.h"
 #include "support/MemoryKeyValueStore.h"
 #include "support/RecordingFileSystem.h"
@@ -9,9 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include <ostream>
 
 namespace {
+
+using ::testing::HasSubstr;
+
+// A Western code page: the characters up to U+00FF have a form, the others become "?".
+std::optional<platform::AnsiText> westernCodePage(const std::string& utf8) {
+    platform::AnsiText ansi;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const utf8::Character c = utf8::decodeAt(utf8, i);
+        ansi.lossy = ansi.lossy || !c.valid || c.code > 0xFF;
+        ansi.bytes += c.code > 0xFF ? '?' : static_cast<char>(c.code);
+        i += c.length;
+    }
+    return ansi;
+}
 
 class ReportLog : public ErrorReportSink {
 public:
@@ -28,9 +46,10 @@ protected:
     RecordingWaiter waiter{log};
     FixedClock clock;
     ReportLog reports;
+    std::function<std::string()> desktop = [] { return std::string("C:\\Users\\me\\Desktop\\"); };
     PDFprint pdf{PDFprint::Parts{store, files, shell, waiter, clock, reports,
-                                 [this] { log.add("yield"); },
-                                 [] { return std::string("C:\\Users\\me\\Desktop\\"); }, '\\'}};
+                                 [this] { log.add("yield"); }, [this] { return desktop(); }, '\\',
+                                 platform::System::Windows, westernCodePage}};
 
     std::string outputFile() { return *store.ReadString(PDFprint::KeyPath, "OutputFile"); }
 };
@@ -73,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "D:\\Out\\" + std::string(244, 'n') + ".pdf"},
         NameCase{"EmptyFolderMeansTheDesktop", "", "Site Plan", 1,
                  "C:\\Users\\me\\Desktop\\Site Plan.pdf"},
-        NameCase{"NetworkFolder", "\\\\server\\share", "Plan", 1, "\\\\server\\share\\Plan.pdf"}),
+        NameCase{"NetworkFolder", "\\\\server\\share", "Plan", 1, "\\\\server\\share\\Plan.pdf"},
+        NameCase{"CharactersTheCodePageLacksBecomeUnderscores", "D:\\B\xC3\xBCro",
+                 "\xE8\xAE\xA1\xE5\x88\x92 v2", 1, "D:\\B\xC3\xBCro\\__ v2.pdf"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PDFprintTest, PreparesInOrderAndReplacesAnOlderReadOnlyPdf) {
@@ -112,25 +133,112 @@ TEST_F(PDFprintTest, TheSameNameTwiceInARunGetsACopyNumberAndANewRunStartsAfresh
     EXPECT_EQ(outputFile(), "D:\\Out\\Site Plan.pdf");
 }
 
-TEST_F(PDFprintTest, AnUnresolvableDesktopIsReportedAndThePreparationGoesOn) {
-    PDFprint noDesktop{PDFprint::Parts{
-        store,
-        files,
-        shell,
-        waiter,
-        clock,
-        reports,
-        {},
-        []() -> std::string { throw Failure("The desktop folder could not be found"); },
-        '\\'}};
-    noDesktop.CreatePDF_File("Plan", 1);
+struct UnpreparedCase {
+    const char* name;
+    std::string folder;
+    bool desktopKnown;
+    std::optional<std::string> writeFailure;
+    const char* report; // what the report begins with
+    friend void PrintTo(const UnpreparedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PDFprintUnpreparedTest : public PDFprintTest,
+                               public ::testing::WithParamInterface<UnpreparedCase> {};
+
+// When the store can't be given this file's path, it still names the previous file's PDF: the
+// preparation says so, stops and deletes nothing.
+TEST_P(PDFprintUnpreparedTest, ReportsAndLeavesTheStoreAndTheFilesAlone) {
+    const UnpreparedCase& c = GetParam();
+    store.values[{PDFprint::KeyPath, "OutputFile"}] = "D:\\Out\\Earlier.pdf";
+    files.files["D:\\Out\\Plan.pdf"] = 0;
+    pdf.PdfOutputFolder() = c.folder;
+    if (!c.desktopKnown)
+        desktop = []() -> std::string { throw Failure("The desktop folder could not be found"); };
+    store.writeFailure = c.writeFailure;
+    EXPECT_FALSE(pdf.CreatePDF_File("Plan", 1));
     ASSERT_EQ(reports.texts.size(), 1u);
-    EXPECT_EQ(reports.texts[0].rfind("The desktop folder could not be found\r\nin "
-                                     "Orlimbe2021/08/31.PDFprint.CreatePDF_File at line 3",
-                                     0),
-              0u);
-    EXPECT_EQ(log.entries.back(), "wait 0.5");
+    EXPECT_THAT(reports.texts[0], ::testing::StartsWith(c.report));
+    EXPECT_EQ(outputFile(), "D:\\Out\\Earlier.pdf");
+    EXPECT_EQ(files.files.count("D:\\Out\\Plan.pdf"), 1u);
+    EXPECT_THAT(log.entries, ::testing::Each(::testing::Not(HasSubstr("delete"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PDFprintUnpreparedTest,
+    ::testing::Values(
+        UnpreparedCase{"StoreNotWritable", "D:\\Out", true, "Access is denied",
+                       "Access is denied\r\nin Orlimbe2021/08/31.PDFprint.CreatePDF_File at line "
+                       "4"},
+        UnpreparedCase{"DesktopUnknown", "", false, std::nullopt,
+                       "The desktop folder could not be found\r\nin "
+                       "Orlimbe2021/08/31.PDFprint.CreatePDF_File at line 3"},
+        UnpreparedCase{"FolderOutsideTheCodePage", "D:\\\xE8\xAE\xA1\xE5\x88\x92", true,
+                       std::nullopt,
+                       "The PDF folder \"D:\\\xE8\xAE\xA1\xE5\x88\x92\" has characters that "
+                       "the system's code page lacks"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PDFprintTest, APathThatNamesAFileOfTheRunGetsACopyNumber) {
+    pdf.PdfOutputFolder() = "D:\\Out";
+    // The same path in other letters, and the same file reached another way.
+    files.identities["E:\\In\\Other.pdf"] = "volume1:17";
+    files.identities["D:\\Out\\Other.pdf"] = "volume1:17";
+    pdf.BeginRun({"D:\\OUT\\plan.pdf", "E:\\In\\Other.pdf"});
+    EXPECT_TRUE(pdf.CreatePDF_File("Plan", 1));
+    EXPECT_EQ(outputFile(), "D:\\Out\\Plan (2).pdf");
+    EXPECT_TRUE(pdf.CreatePDF_File("Other", 2));
+    EXPECT_EQ(outputFile(), "D:\\Out\\Other (2).pdf");
+    EXPECT_THAT(log.entries, ::testing::Not(::testing::Contains("delete D:\\Out\\Plan.pdf")));
+}
+
+struct PosixPathCase {
+    const char* name;
+    std::string folder;
+    std::string baseName;
+    int copy;
+    std::string expected;
+    friend void PrintTo(const PosixPathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PDFprintPosixPathTest : public ::testing::TestWithParam<PosixPathCase> {};
+
+// Off Windows only the file name is cut, to the 255 bytes a name may have: the folder the user
+// chose stays whole, however long.
+TEST_P(PDFprintPosixPathTest, CutsOnlyTheName) {
+    const PosixPathCase& c = GetParam();
+    const std::string path =
+        PDFprint::OutputPath(c.folder, c.baseName, '/', c.copy, platform::System::Posix);
+    EXPECT_EQ(path, c.expected);
+    EXPECT_LE(path.size() - path.rfind('/') - 1, PDFprint::NameLimit);
+}
+
+const std::string LongFolder = "/" + std::string(265, 'f');
+const std::string TwoByteE = "\xC3\xA9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PDFprintPosixPathTest,
+    ::testing::Values(PosixPathCase{"LongFolderStaysWhole", LongFolder, "Plan", 1,
+                                    LongFolder + "/Plan.pdf"},
+                      PosixPathCase{"LongNameIsCutToTheNameLimit", "/out", std::string(300, 'n'), 1,
+                                    "/out/" + std::string(251, 'n') + ".pdf"},
+                      PosixPathCase{"TheCopyMarkFitsToo", "/out", std::string(300, 'n'), 2,
+                                    "/out/" + std::string(247, 'n') + " (2).pdf"},
+                      PosixPathCase{"ACharacterIsNeverSplit", "/out",
+                                    [] {
+                                        std::string name;
+                                        for (int i = 0; i < 126; ++i)
+                                            name += TwoByteE;
+                                        return name;
+                                    }(),
+                                    1,
+                                    [] {
+                                        std::string name = "/out/";
+                                        for (int i = 0; i < 125; ++i)
+                                            name += TwoByteE;
+                                        return name + ".pdf";
+                                    }()},
+                      PosixPathCase{"RootFolder", "/", "Plan", 1, "/Plan.pdf"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PDFprintCutTest, NeverSplitsACharacter) {
     // 250 characters of folder and separator, then a two-byte letter that still fits, then one

@@ -34,9 +34,9 @@ protected:
     RecordingWaiter waiter{log};
     FixedClock clock;
     RecordingPrintHost host{log};
-    PrintRun run{host,
-                 PrintRun::Parts{automation, store, files, shell, waiter, clock,
-                                 [] { return std::string("C:\\Users\\me\\Desktop\\"); }, '\\'}};
+    PrintRun run{host, PrintRun::Parts{automation, store, files, shell, waiter, clock,
+                                       [] { return std::string("C:\\Users\\me\\Desktop\\"); }, '\\',
+                                       1.0}};
 
     static Log opening(int n, const std::string& path) {
         const std::string project = "project" + std::to_string(n);
@@ -108,12 +108,26 @@ TEST_F(PrintRunTest, PdfPrinterConfirmsTheFolderOnceAndPreparesEachFileBeforePri
         const std::string application = "application" + std::to_string(n);
         return join({{"progress " + progress, "text Processing: " + name, "yield", "busy"},
                      opening(n, path),
-                     {project + ".Application", application + "." + setup,
+                     {project + ".Application",
+                      application + "." + setup,
+                      "lock Software\\Veskari PDF Writer",
                       "store Software\\Veskari PDF Writer: OutputFile=" + pdf + " BypassSaveAs=1",
-                      "yield", "delete " + pdf, "force delete " + pdf, "shell notice", "wait 0.5",
-                      "shell notice", "repaint", "wait 0.5", "busy", project + ".Application",
-                      application + "." + FilePrintCall, "busy", project + ".quit(Integer 0)",
-                      "busy", "wait 1"}});
+                      "yield",
+                      "delete " + pdf,
+                      "force delete " + pdf,
+                      "shell notice",
+                      "wait 0.5",
+                      "shell notice",
+                      "repaint",
+                      "wait 0.5",
+                      "busy",
+                      project + ".Application",
+                      application + "." + FilePrintCall,
+                      "busy",
+                      project + ".quit(Integer 0)",
+                      "unlock Software\\Veskari PDF Writer",
+                      "busy",
+                      "wait 1"}});
     };
     EXPECT_EQ(log.entries,
               join({{FindProject, "pdf folder window"},
@@ -147,6 +161,81 @@ TEST_F(PrintRunTest, AFileThatFailsToOpenIsReportedStepByStepAndTheNextFileIsPri
         first.push_back(step);
     EXPECT_EQ(log.entries,
               join({{FindProject}, first, file(2, "C:\\b.mpp", "b.mpp", "100"), ending()}));
+}
+
+TEST_F(PrintRunTest, AFileThatFailsToOpenGetsNoPdfStepAndDeletesNothing) {
+    host.printer = PdfPrinterName;
+    host.entries = {"D:\\Out\\notes.txt"};
+    files.files["D:\\Out\\notes.pdf"] = FileSystem::ReadOnly;
+    automation.failures["application1.FileOpen"] = "The file could not be opened";
+    run.Run();
+    EXPECT_EQ(files.files.count("D:\\Out\\notes.pdf"), 1u);
+    for (const std::string& entry : log.entries) {
+        EXPECT_THAT(entry, ::testing::Not(::testing::HasSubstr("delete")));
+        EXPECT_THAT(entry, ::testing::Not(::testing::StartsWith("store")));
+        EXPECT_THAT(entry, ::testing::Not(::testing::StartsWith("lock")));
+    }
+    EXPECT_EQ(host.reports.size(), 4u); // opening, then setup, printing and quit as before
+}
+
+struct UnpreparedCase {
+    const char* name;
+    std::optional<std::string> writeFailure; // the store's
+    int busyTries;                           // of the lock
+    const char* report;                      // what the first report begins with
+    friend void PrintTo(const UnpreparedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrintRunUnpreparedTest : public PrintRunTest,
+                               public ::testing::WithParamInterface<UnpreparedCase> {};
+
+// A file for which the PDF printer could not be told where to save is not printed to it: the
+// printer would save over the PDF named in its store for an earlier file.
+TEST_P(PrintRunUnpreparedTest, TheFileIsNotPrintedButClosedAndTheNextFileGoesOn) {
+    host.printer = PdfPrinterName;
+    host.entries = {"C:\\a.mpp"};
+    store.values[{"Software\\Veskari PDF Writer", "OutputFile"}] = "D:\\Out\\earlier.pdf";
+    files.files["D:\\Out\\a.pdf"] = 0;
+    store.writeFailure = GetParam().writeFailure;
+    store.busyTries = GetParam().busyTries;
+    run.Run();
+    ASSERT_GE(host.reports.size(), 1u);
+    EXPECT_THAT(host.reports[0], ::testing::StartsWith(GetParam().report));
+    EXPECT_THAT(log.entries,
+                ::testing::Not(::testing::Contains(std::string("application1.") + FilePrintCall)));
+    EXPECT_THAT(log.entries, ::testing::Contains("project1.quit(Integer 0)"));
+    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"),
+              "D:\\Out\\earlier.pdf");
+    EXPECT_EQ(files.files.count("D:\\Out\\a.pdf"), 1u);
+    EXPECT_GT(run.FailureCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PrintRunUnpreparedTest,
+    ::testing::Values(
+        UnpreparedCase{"StoreNotWritable", "Permission denied", 0,
+                       "Permission denied\r\nin Orlimbe2021/08/31.PDFprint.CreatePDF_File at "
+                       "line 4"},
+        UnpreparedCase{"LockHeldPastTheLimit", std::nullopt, 1000,
+                       "The PDF printer was still in use by another print run after 1 seconds, "
+                       "so a.mpp is not printed to it"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PrintRunTest, AnotherRunsLockIsWaitedForWithTheWindowBusyAndSaying) {
+    host.printer = PdfPrinterName;
+    host.entries = {"C:\\a.mpp"};
+    store.busyTries = 2;
+    run.Run();
+    EXPECT_TRUE(host.reports.empty());
+    const auto from = std::find(log.entries.begin(), log.entries.end(),
+                                "lock Software\\Veskari PDF Writer: busy");
+    ASSERT_NE(from, log.entries.end());
+    EXPECT_EQ(Log(from, from + 8),
+              (Log{"lock Software\\Veskari PDF Writer: busy", "busy",
+                   std::string("text ") + PrintRun::WaitingPrefix + "a.mpp", "wait 0.25",
+                   "lock Software\\Veskari PDF Writer: busy", "wait 0.25",
+                   "lock Software\\Veskari PDF Writer", "text Processing: a.mpp"}));
+    EXPECT_THAT(log.entries, ::testing::Contains(std::string("application1.") + FilePrintCall));
 }
 
 TEST_F(PrintRunTest, AFailingPrinterSetupIsReportedAndTheFileIsStillPrintedAndClosed) {

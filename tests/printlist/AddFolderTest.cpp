@@ -360,6 +360,37 @@ INSTANTIATE_TEST_SUITE_P(Names, HasBadNameCharsTest,
                                            BadNameCase{"Empty", "", false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+struct AnsiNameCase {
+    const char* name;
+    std::string bytes; // as the code page writes the name
+    bool lossy;        // the conversion used the default character
+    bool bad;
+    friend void PrintTo(const AnsiNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HasBadAnsiNameCharsTest : public ::testing::TestWithParam<AnsiNameCase> {};
+
+// On Windows the name is judged as the ANSI code page writes it: a character the code page
+// lacks is what the conversion writes as "?", and the codes 127 to 159 are bytes there (in code
+// page 1252 the euro sign is 0x80), not code points.
+TEST_P(HasBadAnsiNameCharsTest, JudgesTheCodePagesBytes) {
+    EXPECT_EQ(HasBadNameChars(platform::AnsiText{GetParam().bytes, GetParam().lossy}),
+              GetParam().bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HasBadAnsiNameCharsTest,
+    ::testing::Values(AnsiNameCase{"Plain", "Projects 2024", false, false},
+                      AnsiNameCase{"AccentedInCodePage1252", "\xe9t\xe9", false, false},
+                      AnsiNameCase{"CharacterTheCodePageLacks", "?", true, true},
+                      AnsiNameCase{"EuroSignIsByte128", "\x80 budget", false, true},
+                      AnsiNameCase{"Byte159", "a\x9f", false, true},
+                      AnsiNameCase{"NoBreakSpace160", "a\xa0", false, false},
+                      AnsiNameCase{"Tab", "a\tb", false, true},
+                      AnsiNameCase{"QuestionMark", "what?", false, true},
+                      AnsiNameCase{"Empty", "", false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // --- What a file system here can't show, in memory ---
 
 TEST(AddFolderMemoryTest, HiddenSystemFoldersAreSkippedWithAllBelowThemButRootsNever) {

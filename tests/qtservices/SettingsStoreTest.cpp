@@ -1,6 +1,7 @@
 #include "qtservices/SettingsStore.h"
 #include "platform/Failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +16,22 @@ TEST(SettingsStoreTest, UnwrittenKeysReadAsTheCallersDefault) {
     EXPECT_EQ(store.ReadNumber("Combo2", 5), 5);
     EXPECT_EQ(store.Read("Extension", "mpp"), "mpp");
     EXPECT_EQ(store.Read("Extension", "xml"), "xml");
+}
+
+// A write that failed once (here: a file stands where the folder should) does not make every
+// later write look failed.
+TEST(SettingsStoreTest, AWriteAfterAFailedOneSucceeds) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore store(dir.filePath("folder/s.ini"));
+    EXPECT_THROW(store.Write("Combo1", "1"), Failure);
+    ASSERT_TRUE(QFile::remove(dir.filePath("folder")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    EXPECT_NO_THROW(store.Write("Combo1", "2"));
+    EXPECT_NO_THROW(store.Write("Combo2", "3"));
+    EXPECT_EQ(SettingsStore(dir.filePath("folder/s.ini")).Read("Combo1", ""), "2");
 }
 
 TEST(SettingsStoreTest, EveryWriteIsOnDiskAtOnceAndReadByANewStore) {

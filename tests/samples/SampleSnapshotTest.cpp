@@ -1,5 +1,6 @@
 #include "samples/SampleSnapshot.h"
-#include "platform/Failure.h"
+#include "platform/FileSystem.h"
+#include "platform/PlatformServices.h"
 #include "samples/ScrambleText.h"
 
 #include <QDir>
@@ -50,22 +51,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, SampleSnapshotSplitTest,
                                            SplitCase{"OnlyABar", "|", {"", ""}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SampleSnapshotTest, ListsTheFolderFilesByNameWithoutFoldersOrHiddenFiles) {
+// The files as ListFiles gives them for "*.*": hidden ones too, in its order (by name, letter
+// case aside), no folders.
+TEST(SampleSnapshotTest, ListsTheFolderFilesAsListFilesGivesThem) {
     QTemporaryDir dir;
     touch(dir.filePath("Website Launch.xml"));
-    touch(dir.filePath("Office Move.xml"));
+    touch(dir.filePath("office Move.xml"));
     touch(dir.filePath(QString::fromUtf8("Caf\xc3\xa9 Fit-Out.mpx")));
     touch(dir.filePath(".hidden"));
     QDir(dir.path()).mkdir("Sub.xml");
-    EXPECT_EQ(SampleSnapshot::FileNames(dir.path().toStdString()),
-              Paths({"Caf\xc3\xa9 Fit-Out.mpx", "Office Move.xml", "Website Launch.xml"}));
+    const auto files = platform::createFileSystem();
+    EXPECT_EQ(
+        SampleSnapshot::FileNames(*files, dir.path().toStdString()),
+        Paths({".hidden", "Caf\xc3\xa9 Fit-Out.mpx", "office Move.xml", "Website Launch.xml"}));
 }
 
-TEST(SampleSnapshotTest, AMissingFolderHasNoFilesAndAFileInItsPlaceIsAFailure) {
+// Neither is a failure: there are simply no sample files to record.
+TEST(SampleSnapshotTest, AMissingFolderOrAFileInItsPlaceHasNoFiles) {
     QTemporaryDir dir;
-    EXPECT_EQ(SampleSnapshot::FileNames(dir.filePath("Samples").toStdString()), Paths());
+    const auto files = platform::createFileSystem();
+    EXPECT_EQ(SampleSnapshot::FileNames(*files, dir.filePath("Samples").toStdString()), Paths());
     touch(dir.filePath("Samples"));
-    EXPECT_THROW(SampleSnapshot::FileNames(dir.filePath("Samples").toStdString()), Failure);
+    EXPECT_EQ(SampleSnapshot::FileNames(*files, dir.filePath("Samples").toStdString()), Paths());
 }
 
 } // namespace

@@ -12,6 +12,8 @@ public:
     explicit RecordingFileSystem(CallLog& log) : m_log(log) {}
 
     std::map<std::string, std::uint32_t> files;
+    // What FileIdentity gives for a path; none for others.
+    std::map<std::string, std::string> identities;
 
     std::optional<std::uint32_t> Attributes(const std::string& path) override {
         const auto found = files.find(path);
@@ -37,6 +39,12 @@ public:
             throw Failure("File not found");
     }
     std::optional<std::string> FolderIdentity(const std::string& folder) override { return folder; }
+    std::optional<std::string> FileIdentity(const std::string& path) override {
+        const auto found = identities.find(path);
+        if (found == identities.end())
+            return std::nullopt;
+        return found->second;
+    }
 
 private:
     CallLog& m_log;

@@ -1,6 +1,7 @@
 // The PDF printer's key, read back through the registry itself.
 #include "platform/Failure.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -70,6 +71,27 @@ TEST_F(RegistryKeyValueStoreTest, RefusesAPathTheCodePageCannotHoldAndLeavesTheK
                                               {"BypassSaveAs", "1"}}),
                  Failure);
     EXPECT_EQ(m_store->ReadString(kKey, "OutputFile"), "D:\\Out\\Old.pdf");
+}
+
+TEST_F(RegistryKeyValueStoreTest, TheLockIsHeldByOneStoreAtATime) {
+    std::unique_ptr<KeyValueStore> other = platform::createKeyValueStore();
+    std::unique_ptr<KeyLock> held = m_store->TryLock(kKey);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(other->TryLock(kKey), nullptr);
+    held.reset();
+    EXPECT_NE(other->TryLock(kKey), nullptr);
+}
+
+TEST(AnsiCodePageTest, SaysWhichCharactersTheCodePageLacks) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "code page " << GetACP();
+    const auto accented = platform::toAnsiCodePage("B\xC3\xBCro \xE2\x82\xAC");
+    ASSERT_TRUE(accented.has_value());
+    EXPECT_EQ(accented->bytes, "B\xFCro \x80");
+    EXPECT_FALSE(accented->lossy);
+    const auto chinese = platform::toAnsiCodePage("\xE8\xAE\xA1\xE5\x88\x92");
+    ASSERT_TRUE(chinese.has_value());
+    EXPECT_TRUE(chinese->lossy);
 }
 
 TEST_F(RegistryKeyValueStoreTest, ReadsNothingFromAMissingKeyOrValue) {

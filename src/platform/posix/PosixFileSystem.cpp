@@ -265,6 +265,14 @@ std::optional<std::string> PosixFileSystem::FolderIdentity(const std::string& fo
            std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
+std::optional<std::string> PosixFileSystem::FileIdentity(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
 namespace platform {
 
 std::unique_ptr<FileSystem> createFileSystem() {

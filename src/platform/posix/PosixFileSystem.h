@@ -32,5 +32,6 @@ public:
     bool DeleteFile(const std::string& path) override;
     void ForceDeleteFile(const std::string& path) override;
     std::optional<std::string> FolderIdentity(const std::string& folder) override;
+    std::optional<std::string> FileIdentity(const std::string& path) override;
     Listing ListFolder(const std::string& folder, const std::string& pattern) override;
 };

@@ -9,6 +9,10 @@ char pathSeparator() {
     return '/';
 }
 
+std::optional<AnsiText> toAnsiCodePage(const std::string&) {
+    return std::nullopt;
+}
+
 System buildSystem() {
     return System::Posix;
 }

@@ -1,6 +1,9 @@
 #include "platform/win32/RegistryKeyValueStore.h"
 
+#include "platform/Failure.h"
 #include "platform/PlatformServices.h"
+#include "platform/win32/ComFailure.h"
+#include "platform/win32/RegistryKeyLock.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowsApi.h"
 
@@ -10,6 +13,10 @@ namespace {
 
 // Query, set, create subkey, enumerate, notify, create link.
 constexpr REGSAM kKeyAccess = 0x3F;
+
+[[noreturn]] void fail(const std::string& what, LONG result) {
+    throw Failure(what + ": " + ComFailure::systemMessage(HRESULT_FROM_WIN32(result)));
+}
 
 } // namespace
 
@@ -22,19 +29,32 @@ void RegistryKeyValueStore::WriteStrings(
     for (const auto& [name, data] : values)
         ansiValues.emplace_back(WideText::toAnsi(name), WideText::toAnsi(data));
 
-    // The result codes are not looked at: a key that can't be opened or a value that can't be
-    // written leaves the reader with what it had.
+    // A key that can't be opened or a value that can't be written is a failure: the reader
+    // would otherwise act on the values it had.
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, ansiKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        kKeyAccess, nullptr, &key, &disposition) != ERROR_SUCCESS)
-        return;
+    const LONG opened =
+        RegCreateKeyExA(HKEY_CURRENT_USER, ansiKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        kKeyAccess, nullptr, &key, &disposition);
+    if (opened != ERROR_SUCCESS)
+        fail("The key HKEY_CURRENT_USER\\" + keyPath + " can't be opened", opened);
     for (const auto& [name, data] : ansiValues) {
         // The length counts the bytes of the text with its terminating zero, as REG_SZ needs.
-        RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                       static_cast<DWORD>(data.size() + 1));
+        const LONG set = RegSetValueExA(key, name.c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE*>(data.c_str()),
+                                        static_cast<DWORD>(data.size() + 1));
+        if (set != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            fail("The value \"" + name + "\" of HKEY_CURRENT_USER\\" + keyPath +
+                     " can't be written",
+                 set);
+        }
     }
     RegCloseKey(key);
+}
+
+std::unique_ptr<KeyLock> RegistryKeyValueStore::TryLock(const std::string& keyPath) {
+    return RegistryKeyLock::tryTake(keyPath);
 }
 
 std::optional<std::string> RegistryKeyValueStore::ReadString(const std::string& keyPath,

@@ -10,4 +10,5 @@ public:
                       const std::vector<std::pair<std::string, std::string>>& values) override;
     std::optional<std::string> ReadString(const std::string& keyPath,
                                           const std::string& name) override;
+    std::unique_ptr<KeyLock> TryLock(const std::string& keyPath) override;
 };

@@ -44,20 +44,27 @@ std::string WideText::toUtf8(const wchar_t* wide, std::size_t length) {
     return utf8;
 }
 
-std::string WideText::toAnsi(const std::string& utf8) {
+platform::AnsiText WideText::toAnsiText(const std::string& utf8) {
     const std::wstring wide = fromUtf8(utf8);
     if (wide.empty())
         return {};
     if (GetACP() == CP_UTF8) // the "use UTF-8 worldwide" setting: every character has a form
-        return utf8;
+        return {utf8, false};
     const int count = checkedLength(wide.size());
     BOOL lossy = FALSE;
     const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), count,
                                            nullptr, 0, nullptr, &lossy);
-    if (needed <= 0 || lossy)
+    if (needed <= 0)
         throw Failure("\"" + utf8 + "\" cannot be written in the system's code page");
     std::string ansi(static_cast<std::size_t>(needed), '\0');
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), count, ansi.data(), needed,
                         nullptr, nullptr);
-    return ansi;
+    return {ansi, lossy != FALSE};
+}
+
+std::string WideText::toAnsi(const std::string& utf8) {
+    platform::AnsiText ansi = toAnsiText(utf8);
+    if (ansi.lossy)
+        throw Failure("\"" + utf8 + "\" cannot be written in the system's code page");
+    return std::move(ansi.bytes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <string>
 
 // Text at the Win32 boundary: UTF-8 inside the program, UTF-16 for the wide-character API, and
@@ -14,4 +16,7 @@ public:
     // Fails with Failure when a character has no form in the ANSI code page (Windows would write
     // "?" in its place and so name another file).
     static std::string toAnsi(const std::string& utf8);
+    // The text in the ANSI code page, a character without a form there as the code page's
+    // default character, and whether that happened. Fails with Failure on invalid UTF-8.
+    static platform::AnsiText toAnsiText(const std::string& utf8);
 };

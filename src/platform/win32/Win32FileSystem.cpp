@@ -171,6 +171,11 @@ std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& fo
     return std::string(text);
 }
 
+std::optional<std::string> Win32FileSystem::FileIdentity(const std::string& path) {
+    // The volume and the file index name a file as they name a folder.
+    return FolderIdentity(path);
+}
+
 namespace platform {
 
 std::unique_ptr<FileSystem> createFileSystem() {

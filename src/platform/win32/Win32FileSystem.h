@@ -14,4 +14,5 @@ public:
     bool DeleteFile(const std::string& path) override;
     void ForceDeleteFile(const std::string& path) override;
     std::optional<std::string> FolderIdentity(const std::string& folder) override;
+    std::optional<std::string> FileIdentity(const std::string& path) override;
 };
