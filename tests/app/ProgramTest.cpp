@@ -1,12 +1,15 @@
 // Starts the built program as a user would, on a virtual X display of its own, and sees its main
 // window come up and stay up.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +57,9 @@ TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
     env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TANDOREL_BIN_DIR "/tandorel"), {});
+    // TANDOREL_PROGRAM names another copy to start, such as an installed launcher.
+    program.start(
+        qEnvironmentVariable("TANDOREL_PROGRAM", QStringLiteral(TANDOREL_BIN_DIR "/tandorel")), {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     bool windowShown = false;
@@ -69,6 +74,19 @@ TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
     EXPECT_EQ(program.state(), QProcess::Running) << "exit code " << program.exitCode();
     program.kill();
     program.waitForFinished(5000);
+}
+
+TEST(ProgramTest, CarriesItsWindowIcon) {
+    QFile program(QStringLiteral(TANDOREL_BIN_DIR "/tandorel"));
+    QFile icon(QStringLiteral(TANDOREL_SOURCE_DIR "/src/app/icons/tandorel.png"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    const QByteArray programBytes = program.readAll();
+    const QByteArray iconBytes = icon.readAll();
+    ASSERT_FALSE(iconBytes.isEmpty());
+    EXPECT_NE(
+        std::search(programBytes.begin(), programBytes.end(), iconBytes.begin(), iconBytes.end()),
+        programBytes.end());
 }
 
 } // namespace
