@@ -34,14 +34,24 @@ private:
     QString m_display;
 };
 
-QString windowTree(const QString& display) {
-    QProcess xwininfo;
+QString xwininfo(const QString& display, const QStringList& arguments) {
+    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
-    xwininfo.setProcessEnvironment(env);
-    xwininfo.start("xwininfo", {"-root", "-tree"});
-    xwininfo.waitForFinished(5000);
-    return QString::fromUtf8(xwininfo.readAllStandardOutput());
+    process.setProcessEnvironment(env);
+    process.start("xwininfo", arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The main window itself, at its fixed size (a message box shares its caption), and on the
+// screen: the tree also lists windows that exist unmapped, as the main window does while a
+// start-up message box waits for an answer.
+bool mainWindowShown(const QString& display) {
+    const auto match = QRegularExpression("(0x[0-9a-f]+) \"Tandorel\": \\([^)]*\\)\\s+536x440\\+")
+                           .match(xwininfo(display, {"-root", "-tree"}));
+    return match.hasMatch() &&
+           xwininfo(display, {"-id", match.captured(1)}).contains("Map State: IsViewable");
 }
 
 TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
@@ -64,9 +74,7 @@ TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
 
     bool windowShown = false;
     for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !windowShown;) {
-        // The main window itself, at its fixed size; a message box shares its caption.
-        windowShown = windowTree(display.name())
-                          .contains(QRegularExpression("\"Tandorel\": \\([^)]*\\)\\s+536x440\\+"));
+        windowShown = mainWindowShown(display.name());
         if (!windowShown && program.waitForFinished(100))
             break;
     }
