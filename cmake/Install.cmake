@@ -51,8 +51,8 @@ set(CPACK_PACKAGE_CONTACT "The Tandorel developers <maintainers@tandorel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print many project schedules in one unattended run")
 set(CPACK_PACKAGE_DESCRIPTION
     "Gathers project files (Microsoft Project XML, MPX and MPP) into an ordered print list and \
-prints them all unattended, each through a fresh automation instance, or to PDF with the \
-built-in printer \"Veskari PDF Writer\". tandorel-batch does the same from the command line.")
+prints them all unattended, each through a fresh automation instance, to a printer or to PDF. \
+tandorel-batch does the same from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -61,4 +61,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
 include(CPack)
