@@ -3,6 +3,7 @@
 drag pointer (drag.ico). Pure Python, no imaging library; run it again after changing a drawing.
 
     tools/make_artwork.py            # writes src/app/icons/tandorel.png, data/HAND-M.CUR, data/drag.ico
+                                     # and the desktop's icon set in dist/icons/
 """
 import os
 import struct
@@ -114,20 +115,43 @@ def png(pixels):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+# The program icon on a 64-unit grid: a sheet of paper (outer edge, one unit of dark outline) with
+# Gantt bars on it, each (top, left, right, colour), six units high.
+PAPER = (10, 6, 54, 58)
+OUTLINE = (40, 40, 40)
+SHEET = (250, 250, 250)
+BARS = [(14, 16, 30, (31, 119, 180)), (24, 26, 40, (44, 160, 44)), (34, 34, 48, (214, 39, 40)),
+        (44, 20, 44, (23, 190, 207))]
+
+
 def program_icon(size=64):
-    """A sheet of paper with Gantt bars on it."""
+    """The program icon, size x size pixels; at 64 every unit is one pixel."""
+    scale = size / 64
     pixels = [[None] * size for _ in range(size)]
-    for y in range(6, 58):
-        for x in range(10, 54):
-            edge = x in (10, 53) or y in (6, 57)
-            pixels[y][x] = (40, 40, 40, 255) if edge else (250, 250, 250, 255)
-    bars = [(14, 16, 30, (31, 119, 180)), (24, 26, 40, (44, 160, 44)), (34, 34, 48, (214, 39, 40)),
-            (44, 20, 44, (23, 190, 207))]
-    for top, left, right, colour in bars:
-        for y in range(top, top + 6):
-            for x in range(left, right):
+
+    def fill(left, top, right, bottom, colour, inset=0):
+        for y in range(round(top * scale) + inset, round(bottom * scale) - inset):
+            for x in range(round(left * scale) + inset, round(right * scale) - inset):
                 pixels[y][x] = colour + (255,)
+
+    fill(*PAPER, OUTLINE)
+    fill(*PAPER, SHEET, inset=max(1, round(scale)))
+    for top, left, right, colour in BARS:
+        fill(left, top, right, top + 6, colour)
     return pixels
+
+
+def program_icon_svg():
+    """The same drawing as a scalable picture."""
+    left, top, right, bottom = PAPER
+    rgb = "#%02x%02x%02x"
+    shapes = ['<rect x="%g" y="%g" width="%g" height="%g" fill="%s" stroke="%s" stroke-width="1"/>'
+              % (left + 0.5, top + 0.5, right - left - 1, bottom - top - 1, rgb % SHEET, rgb % OUTLINE)]
+    for bar_top, bar_left, bar_right, colour in BARS:
+        shapes.append('<rect x="%d" y="%d" width="%d" height="6" fill="%s"/>'
+                      % (bar_left, bar_top, bar_right - bar_left, rgb % colour))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">\n'
+            + "".join("  %s\n" % shape for shape in shapes) + "</svg>\n").encode()
 
 
 def write(path, data):
@@ -141,3 +165,7 @@ if __name__ == "__main__":
     write("data/HAND-M.CUR", icon_file(grid(HAND), 2, hotspot=(10, 2)))
     write("data/drag.ico", icon_file(grid(DRAG), 1))
     write("src/app/icons/tandorel.png", png(program_icon()))
+    # The desktop's icon theme: the same drawing, at the sizes menus and software centres ask for.
+    for size in (48, 128, 256):
+        write("dist/icons/%dx%d/tandorel.png" % (size, size), png(program_icon(size)))
+    write("dist/icons/scalable/tandorel.svg", program_icon_svg())

@@ -88,7 +88,8 @@ TEST(Form1Test, StartUpReachesTheWindowWithCaptionTitleAndColumn) {
     EXPECT_TRUE(form.Form_Load());
     EXPECT_EQ(form.windowTitle(), "Tandorel");
     EXPECT_EQ(form.ApplicationTitle(), "Tandorel");
-    EXPECT_FALSE(form.windowIcon().isNull());
+    // An icon of a file that is not there is not null, but it has no picture.
+    EXPECT_FALSE(form.windowIcon().pixmap(32).isNull());
     EXPECT_EQ(form.ListItems()->Count(), 0);
     EXPECT_EQ(form.ListItems()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
               "Project File(s)");

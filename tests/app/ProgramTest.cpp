@@ -1,12 +1,15 @@
 // Starts the built program as a user would, on a virtual X display of its own, and sees its main
 // window come up and stay up.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,14 +34,24 @@ private:
     QString m_display;
 };
 
-QString windowTree(const QString& display) {
-    QProcess xwininfo;
+QString xwininfo(const QString& display, const QStringList& arguments) {
+    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
-    xwininfo.setProcessEnvironment(env);
-    xwininfo.start("xwininfo", {"-root", "-tree"});
-    xwininfo.waitForFinished(5000);
-    return QString::fromUtf8(xwininfo.readAllStandardOutput());
+    process.setProcessEnvironment(env);
+    process.start("xwininfo", arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The main window itself, at its fixed size (a message box shares its caption), and on the
+// screen: the tree also lists windows that exist unmapped, as the main window does while a
+// start-up message box waits for an answer.
+bool mainWindowShown(const QString& display) {
+    const auto match = QRegularExpression("(0x[0-9a-f]+) \"Tandorel\": \\([^)]*\\)\\s+536x440\\+")
+                           .match(xwininfo(display, {"-root", "-tree"}));
+    return match.hasMatch() &&
+           xwininfo(display, {"-id", match.captured(1)}).contains("Map State: IsViewable");
 }
 
 TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
@@ -54,14 +67,14 @@ TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
     env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TANDOREL_BIN_DIR "/tandorel"), {});
+    // TANDOREL_PROGRAM names another copy to start, such as an installed launcher.
+    program.start(
+        qEnvironmentVariable("TANDOREL_PROGRAM", QStringLiteral(TANDOREL_BIN_DIR "/tandorel")), {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     bool windowShown = false;
     for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !windowShown;) {
-        // The main window itself, at its fixed size; a message box shares its caption.
-        windowShown = windowTree(display.name())
-                          .contains(QRegularExpression("\"Tandorel\": \\([^)]*\\)\\s+536x440\\+"));
+        windowShown = mainWindowShown(display.name());
         if (!windowShown && program.waitForFinished(100))
             break;
     }
@@ -69,6 +82,19 @@ TEST(ProgramTest, StartsIntoItsMainWindowAndStaysUp) {
     EXPECT_EQ(program.state(), QProcess::Running) << "exit code " << program.exitCode();
     program.kill();
     program.waitForFinished(5000);
+}
+
+TEST(ProgramTest, CarriesItsWindowIcon) {
+    QFile program(QStringLiteral(TANDOREL_BIN_DIR "/tandorel"));
+    QFile icon(QStringLiteral(TANDOREL_SOURCE_DIR "/src/app/icons/tandorel.png"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    const QByteArray programBytes = program.readAll();
+    const QByteArray iconBytes = icon.readAll();
+    ASSERT_FALSE(iconBytes.isEmpty());
+    EXPECT_NE(
+        std::search(programBytes.begin(), programBytes.end(), iconBytes.begin(), iconBytes.end()),
+        programBytes.end());
 }
 
 } // namespace
