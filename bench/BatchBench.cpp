@@ -54,16 +54,16 @@ long serverPeakKilobytes(const std::string& programFolder, const std::string& fi
                          const std::string& pdf) {
     auto server = platform::createAutomationServer(programFolder);
     auto store = platform::createKeyValueStore();
-    auto instance = server->CreateObject("MSProject.Application");
-    auto application = instance->GetProperty("Application").toObject();
-    application->Call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}});
-    application->Call("FilePrintSetup", {"Veskari PDF Writer"});
-    store->WriteStrings("Software\\Veskari PDF Writer",
+    auto instance = server->createObject("MSProject.Application");
+    auto application = instance->getProperty("Application").toObject();
+    application->call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}});
+    application->call("FilePrintSetup", {"Veskari PDF Writer"});
+    store->writeStrings("Software\\Veskari PDF Writer",
                         {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
     std::vector<Variant> args(10, Variant::omitted());
     args.emplace_back(false);
-    application->Call("FilePrint", args);
-    instance->Call("quit", {std::int16_t(0)});
+    application->call("FilePrint", args);
+    instance->call("quit", {std::int16_t(0)});
     application.reset();
     instance.reset(); // waits for the process to end
     rusage usage{};
@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
     fs::create_directories(folder / "floor");
     const auto floorStart = std::chrono::steady_clock::now();
     for (const fs::path& file : files)
-        GanttPrinter::printPdf(ScheduleReader::Read(file.string()), file.string(),
+        GanttPrinter::printPdf(ScheduleReader::read(file.string()), file.string(),
                                (folder / "floor" / file.stem()).string() + ".pdf", PrintSettings{});
     const double floorSeconds = secondsSince(floorStart);
 

@@ -33,16 +33,16 @@ namespace {
 class BenchDialogs : public UserDialogs {
 public:
     QString folder;
-    Answer MessageBox(QWidget*, const QString&, const QString&, Icon, Buttons) override {
+    Answer messageBox(QWidget*, const QString&, const QString&, Icon, Buttons) override {
         return Answer::Ok;
     }
-    QString InputBox(QWidget*, const QString&, const QString&, const QString&) override {
+    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override {
         return QStringLiteral("mpp");
     }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override {
+    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString PickFolder(QWidget*, const QString&, const QString&) override { return folder; }
+    QString pickFolder(QWidget*, const QString&, const QString&) override { return folder; }
 };
 
 constexpr int TopFolders = 20, SecondLevel = 9, ThirdLevel = 10; // 20 + 180 + 1800 = 2000
@@ -136,7 +136,7 @@ int main(int argc, char* argv[]) {
     services.fileSystem = fileSystem.get();
     services.exitProgram = [](int) {};
     Form1 form(services);
-    form.ListView1()->AddColumn(QStringLiteral("Project File(s)"), 6500);
+    form.ListView1()->addColumn(QStringLiteral("Project File(s)"), 6500);
     form.show();
     QApplication::processEvents();
 

@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
     for (const auto& file : files) {
         Schedule schedule;
         const double read =
-            bestMilliseconds(20, [&] { schedule = MppReader::Read(file.string()); });
+            bestMilliseconds(20, [&] { schedule = MppReader::read(file.string()); });
         const std::string pdf = output.filePath("chart.pdf").toStdString();
         const double print = bestMilliseconds(
             3, [&] { GanttPrinter::printPdf(schedule, file.string(), pdf, PrintSettings{}); });

@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     PrintListModel list;
     PrintListView view(&list);
     view.resize(456, 169);
-    view.AddColumn("Project File(s)", 6500);
+    view.addColumn("Project File(s)", 6500);
     view.show();
     QApplication::processEvents();
 

@@ -33,8 +33,8 @@
 
 namespace {
 
-// The seconds from CreateObject to the end of quit; `longest` gets the longest single call and
-// `create` adds CreateObject's own time.
+// The seconds from createObject to the end of quit; `longest` gets the longest single call and
+// `create` adds createObject's own time.
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
                 const std::string& pdf, double* longest = nullptr, double* create = nullptr) {
     using Clock = std::chrono::steady_clock;
@@ -48,18 +48,18 @@ double printOne(AutomationServer& server, KeyValueStore& store, const std::strin
     };
     std::shared_ptr<AutomationObject> instance;
     const auto creating = Clock::now();
-    timed([&] { instance = server.CreateObject("MSProject.Application"); });
+    timed([&] { instance = server.createObject("MSProject.Application"); });
     if (create)
         *create += std::chrono::duration<double>(Clock::now() - creating).count();
-    auto application = instance->GetProperty("Application").toObject();
-    timed([&] { application->Call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}}); });
-    application->Call("FilePrintSetup", {"Veskari PDF Writer"});
-    store.WriteStrings("Software\\Veskari PDF Writer",
+    auto application = instance->getProperty("Application").toObject();
+    timed([&] { application->call("FileOpen", {}, {{"name", file}, {"ReadOnly", true}}); });
+    application->call("FilePrintSetup", {"Veskari PDF Writer"});
+    store.writeStrings("Software\\Veskari PDF Writer",
                        {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
     std::vector<Variant> args(10, Variant::omitted());
     args.emplace_back(false);
-    timed([&] { application->Call("FilePrint", args); });
-    timed([&] { instance->Call("quit", {std::int16_t(0)}); });
+    timed([&] { application->call("FilePrint", args); });
+    timed([&] { instance->call("quit", {std::int16_t(0)}); });
     application.reset();
     instance.reset();
     return std::chrono::duration<double>(Clock::now() - begin).count();
@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
     double cold = 0;
     double coldCreate = 0;
     for (int i = 1; i <= 20; ++i) {
-        server->ReleaseSpare(); // every instance starts its own process, as without a spare
+        server->releaseSpare(); // every instance starts its own process, as without a spare
         cold += printOne(*server, *store, file.string(),
                          (folder / ("cold-" + std::to_string(i) + ".pdf")).string(), nullptr,
                          &coldCreate);
@@ -163,7 +163,7 @@ int main(int argc, char* argv[]) {
                 seconds, longest,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "big.pdf")),
                 static_cast<long long>(AutomationServer::DefaultCallTimeout.count()));
-    server->ReleaseSpare();
+    server->releaseSpare();
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
@@ -171,7 +171,7 @@ int main(int argc, char* argv[]) {
     const std::clock_t cpuBegin = std::clock();
     int pages = 0;
     for (int i = 0; i < 20; ++i)
-        pages = GanttPrinter::printPdf(ScheduleReader::Read(full.string()), full.string(),
+        pages = GanttPrinter::printPdf(ScheduleReader::read(full.string()), full.string(),
                                        (folder / "direct.pdf").string(), PrintSettings{});
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();

@@ -3,6 +3,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void DesktopLauncher::OpenAddress(const QString& address) {
+void DesktopLauncher::openAddress(const QString& address) {
     QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }

@@ -5,5 +5,5 @@
 // The desktop's handler (the web browser, the file manager), without waiting for it.
 class DesktopLauncher : public Launcher {
 public:
-    void OpenAddress(const QString& address) override;
+    void openAddress(const QString& address) override;
 };

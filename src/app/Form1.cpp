@@ -162,7 +162,7 @@ void Form1::setTabOrder() {
     m_progressBar->setFocusPolicy(Qt::NoFocus);
 }
 
-QPushButton* Form1::PushButton(int number) const {
+QPushButton* Form1::pushButton(int number) const {
     QPushButton* const buttons[] = {m_addFilesButton,  m_startButton,    m_moveUpButton,
                                     m_addFolderButton, m_moveDownButton, m_clearButton,
                                     m_samplesButton,   m_pauseHelpButton};
@@ -183,20 +183,20 @@ bool Form1::Form_Load() {
         setWindowIcon(QIcon(QStringLiteral(":/tandorel/icons/tandorel.png")));
     });
     report.step(3, [&] { SetApplicationTitle(); });
-    report.step(4, [&] { m_pointer.LoadHand(programFile(QString::fromLatin1(HandCursorFile))); });
+    report.step(4, [&] { m_pointer.loadHand(programFile(QString::fromLatin1(HandCursorFile))); });
     report.step(5, [&] { OpenWebSiteOccasionally(); });
     report.step(6, [&] {
-        if (m_services.settings->Read(QStringLiteral("Snapshot"), QString()).isEmpty())
+        if (m_services.settings->read(QStringLiteral("Snapshot"), QString()).isEmpty())
             RecordSampleFiles();
     });
     report.step(7, [&] {
-        if (m_services.settings->Read(QStringLiteral("Snapshot"), QString()).isEmpty())
+        if (m_services.settings->read(QStringLiteral("Snapshot"), QString()).isEmpty())
             RecordSampleFiles();
     });
-    report.step(8, [&] { m_printList->AddColumn(QStringLiteral("Project File(s)"), 6500); });
+    report.step(8, [&] { m_printList->addColumn(QStringLiteral("Project File(s)"), 6500); });
     report.step(9, [&] { CheckPdfPrinter(); });
     report.step(10, [&] { FillPrinterList(); });
-    report.step(11, [&] { FillPauseList(); });
+    report.step(11, [&] { fillPauseList(); });
     bool projectInstalled = true;
     report.step(12, [&] { projectInstalled = CheckProjectInstalled(); });
     return projectInstalled;
@@ -241,24 +241,24 @@ void Form1::SetApplicationTitle() {
 }
 
 void Form1::OpenWebSiteOccasionally() {
-    const int n = static_cast<int>(std::floor(m_services.random->Next() * 100)) + 1;
+    const int n = static_cast<int>(std::floor(m_services.random->next() * 100)) + 1;
     if (n == 7)
-        m_services.launcher->OpenAddress(QString::fromLatin1(WebAddress));
+        m_services.launcher->openAddress(QString::fromLatin1(WebAddress));
 }
 
-UserDialogs::Answer Form1::MsgBox(const QString& text, UserDialogs::Buttons buttons) {
-    return m_services.dialogs->MessageBox(this, text, m_applicationTitle, UserDialogs::Icon::None,
+UserDialogs::Answer Form1::msgBox(const QString& text, UserDialogs::Buttons buttons) {
+    return m_services.dialogs->messageBox(this, text, m_applicationTitle, UserDialogs::Icon::None,
                                           buttons);
 }
 
 void Form1::showErrorReport(const std::string& text) {
-    m_services.dialogs->MessageBox(this, QString::fromStdString(text),
+    m_services.dialogs->messageBox(this, QString::fromStdString(text),
                                    QString::fromLatin1(ErrorReport::Caption),
                                    UserDialogs::Icon::Exclamation, UserDialogs::Buttons::Ok);
 }
 
 void Form1::Form_MouseMove() {
-    m_pointer.OverBackground();
+    m_pointer.overBackground();
 }
 
 void Form1::Frame1_MouseMove() {
@@ -269,8 +269,8 @@ void Form1::Frame2_MouseMove() {
     Form_MouseMove();
 }
 
-void Form1::PushButton_MouseMove() {
-    m_pointer.OverButton();
+void Form1::pushButtonMouseMove() {
+    m_pointer.overButton();
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {
@@ -285,7 +285,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == m_pauseFrame)
             Frame2_MouseMove();
         else if (qobject_cast<QPushButton*>(watched))
-            PushButton_MouseMove();
+            pushButtonMouseMove();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -295,45 +295,41 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::RecordSampleFiles() {
     if (!m_services.fileSystem)
         throw Failure("The file system is missing");
-    SampleFiles::Record(*m_services.settings, *m_services.fileSystem, m_services.programFolder,
+    SampleFiles::record(*m_services.settings, *m_services.fileSystem, m_services.programFolder,
                         [] { QCoreApplication::processEvents(); });
 }
-
-// --- Start-up checks ---
 
 void Form1::CheckPdfPrinter() {
     PrinterSource* printers = m_services.printers;
     if (!printers)
         throw Failure("The printers can't be listed");
-    if (!StartupChecks::IsPdfPrinterInstalled(printers->PrinterNames()))
-        MsgBox(QString::fromStdString(StartupChecks::PdfPrinterMissingMessage()));
+    if (!StartupChecks::isPdfPrinterInstalled(printers->printerNames()))
+        msgBox(QString::fromStdString(StartupChecks::pdfPrinterMissingMessage()));
 }
-
-// --- Printer and pause choices ---
 
 void Form1::FillPrinterList() {
     // A default printer that cannot be read matters only when it is the one to select.
     std::string defaultPrinter;
     std::exception_ptr defaultFailure;
     try {
-        defaultPrinter = m_services.printers->DefaultPrinterName();
+        defaultPrinter = m_services.printers->defaultPrinterName();
     } catch (...) {
         defaultFailure = std::current_exception();
     }
     {
         // Adding entries selects nothing and stores nothing.
         const QSignalBlocker blocker(m_printerCombo);
-        for (const std::string& name : m_services.printers->PrinterNames())
+        for (const std::string& name : m_services.printers->printerNames())
             m_printerCombo->addItem(QString::fromStdString(name));
         m_printerCombo->setCurrentIndex(-1);
     }
     const int defaultIndex = m_printerCombo->findText(QString::fromStdString(defaultPrinter),
                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
-    const QString stored = m_services.settings->Read(QStringLiteral("Combo1"), QString());
+    const QString stored = m_services.settings->read(QStringLiteral("Combo1"), QString());
     if (!stored.isEmpty()) {
         int index = -1;
         try {
-            index = StoredChoice::Index(stored.toStdString(), m_printerCombo->count());
+            index = StoredChoice::index(stored.toStdString(), m_printerCombo->count());
         } catch (...) {
             // Reported once: the list falls back to the default printer, and the setting to
             // its default (no remembered printer), so that the next start is clean.
@@ -357,13 +353,13 @@ void Form1::fallBack(QComboBox* list, const QString& key, const QString& storedD
         list->setCurrentIndex(defaultIndex);
     }
     try {
-        m_services.settings->Write(key, storedDefault);
+        m_services.settings->write(key, storedDefault);
     } catch (...) {
         // The stored value's own report is the one shown; it comes again at the next start.
     }
 }
 
-void Form1::FillPauseList() {
+void Form1::fillPauseList() {
     {
         const QSignalBlocker blocker(m_pauseCombo);
         for (int seconds = 0; seconds < PauseEntryCount; ++seconds)
@@ -371,10 +367,10 @@ void Form1::FillPauseList() {
         m_pauseCombo->setCurrentIndex(-1);
     }
     const QString stored =
-        m_services.settings->Read(QStringLiteral("Combo2"), QString::number(DefaultPauseIndex));
+        m_services.settings->read(QStringLiteral("Combo2"), QString::number(DefaultPauseIndex));
     int index = -1;
     try {
-        index = StoredChoice::Index(stored.toStdString(), m_pauseCombo->count());
+        index = StoredChoice::index(stored.toStdString(), m_pauseCombo->count());
     } catch (...) {
         // Reported once, then the default pause is shown and stored.
         fallBack(m_pauseCombo, QStringLiteral("Combo2"), QString::number(DefaultPauseIndex),
@@ -385,12 +381,12 @@ void Form1::FillPauseList() {
 }
 
 void Form1::Combo1_Click() {
-    m_services.settings->Write(QStringLiteral("Combo1"),
+    m_services.settings->write(QStringLiteral("Combo1"),
                                QString::number(m_printerCombo->currentIndex()));
 }
 
 void Form1::Combo2_Click() {
-    m_services.settings->Write(QStringLiteral("Combo2"),
+    m_services.settings->write(QStringLiteral("Combo2"),
                                QString::number(m_pauseCombo->currentIndex()));
 }
 
@@ -400,17 +396,15 @@ void Form1::Combo2_Change() {
 
 void Form1::PushButton8_Click() {
     ErrorReport report(*this, ErrorReport::location("Form1", "PushButton8_Click"));
-    report.step(1, [&] { MsgBox(QString::fromLatin1(PauseHelpText)); });
+    report.step(1, [&] { msgBox(QString::fromLatin1(PauseHelpText)); });
 }
 
-// --- Sample files ---
-
 void Form1::LoadSampleFiles(PrintListView* list) {
-    SampleFiles::Load(*m_services.settings, *list->list(),
+    SampleFiles::load(*m_services.settings, *list->list(),
                       [] { QCoreApplication::processEvents(); });
-    if (MsgBox(QString::fromLatin1(OpenSampleFolderQuestion), UserDialogs::Buttons::YesNo) ==
+    if (msgBox(QString::fromLatin1(OpenSampleFolderQuestion), UserDialogs::Buttons::YesNo) ==
         UserDialogs::Answer::Yes)
-        m_services.launcher->OpenAddress(SampleFiles::FolderToOpen(m_services.programFolder));
+        m_services.launcher->openAddress(SampleFiles::folderToOpen(m_services.programFolder));
 }
 
 void Form1::PushButton7_Click() {
@@ -419,13 +413,11 @@ void Form1::PushButton7_Click() {
 }
 
 bool Form1::CheckProjectInstalled() {
-    if (StartupChecks::IsProjectInstalled(m_services.automation))
+    if (StartupChecks::isProjectInstalled(m_services.automation))
         return true;
-    MsgBox(QString::fromLatin1(StartupChecks::ProjectMissingMessage));
+    msgBox(QString::fromLatin1(StartupChecks::ProjectMissingMessage));
     return false;
 }
-
-// --- Print run ---
 
 PrintRun& Form1::printRun() {
     if (!m_printRun) {
@@ -444,7 +436,7 @@ PrintRun& Form1::printRun() {
 
 void Form1::PushButton2_Click() {
     ErrorReport report(*this, ErrorReport::location("Form1", "PushButton2_Click"));
-    report.step(1, [&] { printRun().Run(); });
+    report.step(1, [&] { printRun().run(); });
 }
 
 bool Form1::IsPrinting() const {

@@ -50,22 +50,22 @@ public:
     PrintListView* ListView1() const { return m_printList; }
     PrintListModel* ListItems() const { return m_listModel; }
     // PushButton1 to PushButton8.
-    QPushButton* PushButton(int number) const;
+    QPushButton* pushButton(int number) const;
     QGroupBox* Frame1() const { return m_printerFrame; }
     QGroupBox* Frame2() const { return m_pauseFrame; }
     QComboBox* Combo1() const { return m_printerCombo; }
     QComboBox* Combo2() const { return m_pauseCombo; }
     ProgressBar* ProgressBar1() const { return m_progressBar; }
 
-    Pointer MousePointer() const { return m_pointer.Get(); }
-    void SetMousePointer(Pointer pointer) { m_pointer.Set(pointer); }
-    bool IsBusy() const { return m_pointer.Get() == Pointer::Busy; }
-    bool HasHandCursor() const { return m_pointer.HasHand(); }
-    bool IsSkinned() const { return m_skinned; }
+    Pointer mousePointer() const { return m_pointer.get(); }
+    void setMousePointer(Pointer pointer) { m_pointer.set(pointer); }
+    bool isBusy() const { return m_pointer.get() == Pointer::Busy; }
+    bool hasHandCursor() const { return m_pointer.hasHand(); }
+    bool isSkinned() const { return m_skinned; }
 
-    const QString& ApplicationTitle() const { return m_applicationTitle; }
+    const QString& applicationTitle() const { return m_applicationTitle; }
     // A message box with the application title as its caption and no icon.
-    UserDialogs::Answer MsgBox(const QString& text,
+    UserDialogs::Answer msgBox(const QString& text,
                                UserDialogs::Buttons buttons = UserDialogs::Buttons::Ok);
 
     void ApplySkin();
@@ -77,9 +77,7 @@ public:
     void Form_MouseMove();
     void Frame1_MouseMove();
     void Frame2_MouseMove();
-    void PushButton_MouseMove();
-
-    // --- Adding files and folders, drag and drop, editing the list ---
+    void pushButtonMouseMove();
 
     // "Add Project File(s)", "Add All Project Files In Folder"
     void PushButton1_Click();
@@ -98,10 +96,8 @@ public:
     void ListView1_MouseUp(Qt::MouseButtons button, const QPoint& point);
     void ListView1_OLEDragOver(const QMimeData* dragged, Qt::DropAction* effect);
     void ListView1_OLEDragDrop(const QStringList& files);
-    ListAdding& Adding() const { return *m_adding; }
-    ListEditing& Editing() const { return *m_editing; }
-
-    // --- Printer and pause choices ---
+    ListAdding& adding() const { return *m_adding; }
+    ListEditing& editing() const { return *m_editing; }
 
     static constexpr const char* PauseHelpText =
         "Please use this pause feature if blank pages are being printed or if files are being "
@@ -117,16 +113,12 @@ public:
     // "?": explains the pause.
     void PushButton8_Click();
 
-    // --- Print run ---
-
     // "Start Printing": prints every entry of the list through Microsoft Project.
     void PushButton2_Click();
     bool IsPrinting() const;
     // The run's engine, made at the first press; null before.
-    PrintRun* PrintRunEngine() const { return m_printRun.get(); }
-    QString ProgramFolder() const { return m_services.programFolder; }
-
-    // --- Sample files ---
+    PrintRun* printRunEngine() const { return m_printRun.get(); }
+    QString programFolder() const { return m_services.programFolder; }
 
     static constexpr const char* OpenSampleFolderQuestion =
         "Would you like this software to open the folder where these sample files are stored (so "
@@ -153,7 +145,7 @@ private:
     void RecordSampleFiles();
     void CheckPdfPrinter();
     void FillPrinterList();
-    void FillPauseList();
+    void fillPauseList();
     // After a stored choice that names no entry: selects the default entry (none for -1) without
     // storing its index, and stores the setting's default instead.
     void fallBack(QComboBox* list, const QString& key, const QString& storedDefault,
@@ -181,17 +173,12 @@ private:
     QComboBox* m_pauseCombo = nullptr;
     ProgressBar* m_progressBar = nullptr;
 
-    // --- State of adding files and folders, drag and drop, editing the list ---
     void connectPrintList();
     std::unique_ptr<ListAdding> m_adding;
     std::unique_ptr<ListEditing> m_editing;
 
-    // --- State of the printer and pause choices ---
-
-    // --- State of the print run ---
     PrintRun& printRun();
     std::unique_ptr<Form1PrintHost> m_printHost;
     std::unique_ptr<PrintRun> m_printRun;
 
-    // --- State of the sample files ---
 };

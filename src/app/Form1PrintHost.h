@@ -12,18 +12,18 @@ class Form1PrintHost : public PrintRunHost {
 public:
     Form1PrintHost(Form1& form, SettingsStore& settings, UserDialogs& dialogs);
 
-    int EntryCount() override;
-    std::string EntryText(int position) override;
-    std::string PrinterText() override;
-    std::string PauseText() override;
-    void SetProgressValue(double value) override;
-    void SetProgressText(const std::string& text) override;
-    void SetBusy(bool busy) override;
-    void ShowMessage(const std::string& text) override;
-    bool AskYesNo(const std::string& text) override;
-    void Yield() override;
-    void Repaint() override;
-    void ShowPdfFolderWindow(std::string& pdfOutputFolder) override;
+    int entryCount() override;
+    std::string entryText(int position) override;
+    std::string printerText() override;
+    std::string pauseText() override;
+    void setProgressValue(double value) override;
+    void setProgressText(const std::string& text) override;
+    void setBusy(bool busy) override;
+    void showMessage(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    void yield() override;
+    void repaint() override;
+    void showPdfFolderWindow(std::string& pdfOutputFolder) override;
     void showErrorReport(const std::string& text) override;
 
 private:

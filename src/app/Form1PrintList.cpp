@@ -20,14 +20,14 @@ void Form1::connectPrintList() {
     adding.errors = static_cast<ErrorReportSink*>(this);
     adding.applicationTitle = [this] { return m_applicationTitle; };
     adding.setBusy = [this](bool busy) {
-        SetMousePointer(busy ? Pointer::Busy : Pointer::Default);
+        setMousePointer(busy ? Pointer::Busy : Pointer::Default);
     };
     m_adding = std::make_unique<ListAdding>(std::move(adding));
 
     ListEditing::Host editing;
     editing.view = m_printList;
     editing.errors = static_cast<ErrorReportSink*>(this);
-    editing.isBusy = [this] { return IsBusy(); };
+    editing.isBusy = [this] { return isBusy(); };
     editing.windowPointerToDefault = [this] { Form_MouseMove(); };
     editing.programFolder = m_services.programFolder;
     m_editing = std::make_unique<ListEditing>(std::move(editing));
@@ -37,66 +37,66 @@ void Form1::connectPrintList() {
     connect(m_moveUpButton, &QPushButton::clicked, this, &Form1::PushButton3_Click);
     connect(m_moveDownButton, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(m_clearButton, &QPushButton::clicked, this, &Form1::PushButton6_Click);
-    connect(m_printList, &PrintListView::DblClick, this, &Form1::ListView1_DblClick);
-    connect(m_printList, &PrintListView::KeyDown, this, &Form1::ListView1_KeyDown);
-    connect(m_printList, &PrintListView::ItemClick, this, &Form1::ListView1_ItemClick);
-    connect(m_printList, &PrintListView::MouseDown, this, &Form1::ListView1_MouseDown);
-    connect(m_printList, &PrintListView::MouseMove, this, &Form1::ListView1_MouseMove);
-    connect(m_printList, &PrintListView::MouseUp, this, &Form1::ListView1_MouseUp);
-    connect(m_printList, &PrintListView::OLEDragOver, this, &Form1::ListView1_OLEDragOver);
-    connect(m_printList, &PrintListView::OLEDragDrop, this, &Form1::ListView1_OLEDragDrop);
+    connect(m_printList, &PrintListView::dblClick, this, &Form1::ListView1_DblClick);
+    connect(m_printList, &PrintListView::keyDown, this, &Form1::ListView1_KeyDown);
+    connect(m_printList, &PrintListView::itemClick, this, &Form1::ListView1_ItemClick);
+    connect(m_printList, &PrintListView::mouseDown, this, &Form1::ListView1_MouseDown);
+    connect(m_printList, &PrintListView::mouseMove, this, &Form1::ListView1_MouseMove);
+    connect(m_printList, &PrintListView::mouseUp, this, &Form1::ListView1_MouseUp);
+    connect(m_printList, &PrintListView::oleDragOver, this, &Form1::ListView1_OLEDragOver);
+    connect(m_printList, &PrintListView::oleDragDrop, this, &Form1::ListView1_OLEDragDrop);
 }
 
 void Form1::PushButton1_Click() {
-    m_adding->PushButton1_Click();
+    m_adding->addFiles();
 }
 
 void Form1::PushButton4_Click() {
-    m_adding->PushButton4_Click();
+    m_adding->addFolderTree();
 }
 
 void Form1::PushButton3_Click() {
-    m_editing->PushButton3_Click();
+    m_editing->moveUp();
 }
 
 void Form1::PushButton5_Click() {
-    m_editing->PushButton5_Click();
+    m_editing->moveDown();
 }
 
 void Form1::PushButton6_Click() {
-    m_editing->PushButton6_Click();
+    m_editing->clearList();
 }
 
 void Form1::ListView1_DblClick() {
-    m_editing->ListView1_DblClick();
+    m_editing->removeOnDoubleClick();
 }
 
 void Form1::ListView1_KeyDown(int key, Qt::KeyboardModifiers shift, bool* taken) {
-    const bool took = m_editing->ListView1_KeyDown(key, shift);
+    const bool took = m_editing->removeOnDeleteKey(key, shift);
     if (taken)
         *taken = took;
 }
 
 void Form1::ListView1_ItemClick(int position) {
-    m_editing->ListView1_ItemClick(position);
+    m_editing->pickDragItem(position);
 }
 
 void Form1::ListView1_MouseDown(Qt::MouseButtons button, const QPoint& point) {
-    m_editing->ListView1_MouseDown(button, point);
+    m_editing->beginDrag(button, point);
 }
 
 void Form1::ListView1_MouseMove(Qt::MouseButtons button, const QPoint& point) {
-    m_editing->ListView1_MouseMove(button, point);
+    m_editing->dragTo(button, point);
 }
 
 void Form1::ListView1_MouseUp(Qt::MouseButtons button, const QPoint& point) {
-    m_editing->ListView1_MouseUp(button, point);
+    m_editing->endDrag(button, point);
 }
 
 void Form1::ListView1_OLEDragOver(const QMimeData* dragged, Qt::DropAction* effect) {
-    m_adding->ListView1_OLEDragOver(dragged, effect);
+    m_adding->filterDrop(dragged, effect);
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& files) {
-    m_adding->ListView1_OLEDragDrop(files);
+    m_adding->addDropped(files);
 }

@@ -6,5 +6,5 @@
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    virtual void OpenAddress(const QString& address) = 0;
+    virtual void openAddress(const QString& address) = 0;
 };

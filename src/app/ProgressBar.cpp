@@ -10,13 +10,13 @@ ProgressBar::ProgressBar(QWidget* parent)
     setAlignment(Qt::AlignCenter);
 }
 
-void ProgressBar::SetValue(double value) {
+void ProgressBar::setProgress(double value) {
     m_value = value;
     const double clamped = std::clamp(value, 0.0, 100.0);
     setValue(static_cast<int>(std::lround(clamped * Steps / 100.0)));
 }
 
-void ProgressBar::SetText(const QString& text) {
+void ProgressBar::setText(const QString& text) {
     m_text = text;
     update();
 }

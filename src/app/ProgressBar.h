@@ -10,9 +10,9 @@ public:
     static constexpr const char* RestText = "Progress Bar";
     explicit ProgressBar(QWidget* parent = nullptr);
 
-    double Value() const { return m_value; }
-    void SetValue(double value);
-    void SetText(const QString& text);
+    double progress() const { return m_value; }
+    void setProgress(double value);
+    void setText(const QString& text);
     QString text() const override { return m_text; }
 
 private:

@@ -4,5 +4,5 @@
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
-    virtual double Next() = 0;
+    virtual double next() = 0;
 };

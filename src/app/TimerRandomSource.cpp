@@ -5,6 +5,6 @@
 TimerRandomSource::TimerRandomSource()
     : m_generator(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay())) {}
 
-double TimerRandomSource::Next() {
+double TimerRandomSource::next() {
     return std::uniform_real_distribution<double>(0.0, 1.0)(m_generator);
 }

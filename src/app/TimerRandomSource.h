@@ -8,7 +8,7 @@
 class TimerRandomSource : public RandomSource {
 public:
     TimerRandomSource();
-    double Next() override;
+    double next() override;
 
 private:
     std::mt19937 m_generator;

@@ -31,9 +31,9 @@ std::string preparePdfFolder(const BatchOptions& options, const BatchCommand::Pa
         }
         whence = " (the desktop)";
     }
-    folder = PdfFolder::Absolute(folder, parts.homeFolder ? parts.homeFolder() : "");
+    folder = PdfFolder::absolute(folder, parts.homeFolder ? parts.homeFolder() : "");
     try {
-        if (PdfFolder::Prepare(folder))
+        if (PdfFolder::prepare(folder))
             parts.err << "tandorel-batch: made the PDF folder " << folder << whence << "\n";
     } catch (const Failure& failure) {
         throw Failure(failure.what() + whence +
@@ -44,16 +44,16 @@ std::string preparePdfFolder(const BatchOptions& options, const BatchCommand::Pa
 
 } // namespace
 
-int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& parts) {
+int BatchCommand::run(const std::vector<std::string>& arguments, const Parts& parts) {
     BatchOptions options;
     try {
-        options = BatchOptions::Parse(arguments);
+        options = BatchOptions::parse(arguments);
     } catch (const BatchOptions::UsageError& e) {
-        parts.err << "tandorel-batch: " << e.what() << "\n" << BatchOptions::Usage();
+        parts.err << "tandorel-batch: " << e.what() << "\n" << BatchOptions::usage();
         return BadUsage;
     }
     if (options.help) {
-        parts.out << BatchOptions::Usage();
+        parts.out << BatchOptions::usage();
         return Success;
     }
     if (options.version) {
@@ -62,7 +62,7 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
     }
     if (options.listPrinters) {
         try {
-            for (const std::string& name : parts.printers.PrinterNames())
+            for (const std::string& name : parts.printers.printerNames())
                 parts.out << name << "\n";
         } catch (const std::exception& e) {
             parts.err << "tandorel-batch: the printers could not be listed: " << e.what() << "\n";
@@ -75,7 +75,7 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
     std::string printer;
     if (options.printer || !options.dryRun) {
         try {
-            printer = PrinterChoice::Resolve(options.printer, parts.printers);
+            printer = PrinterChoice::resolve(options.printer, parts.printers);
         } catch (const Failure& failure) {
             parts.err << "tandorel-batch: " << failure.what() << "\n";
             return BadUsage;
@@ -85,13 +85,13 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
     BatchList list(parts.files, parts.yield, parts.err, options.verbose);
     bool everyPathGood = true;
     for (const std::string& path : options.paths)
-        everyPathGood = list.Add(path, options.Extensions()) && everyPathGood;
+        everyPathGood = list.Add(path, options.extensions()) && everyPathGood;
     if (options.dryRun) {
-        for (const BatchList::Entry& entry : list.Entries())
+        for (const BatchList::Entry& entry : list.entries())
             parts.out << entry.shown << "\n";
         return everyPathGood ? Success : Failed;
     }
-    if (list.Entries().empty())
+    if (list.entries().empty())
         return Failed;
 
     BatchHost::Choices choices;
@@ -108,17 +108,17 @@ int BatchCommand::Run(const std::vector<std::string>& arguments, const Parts& pa
         }
     }
 
-    parts.automation.SetCallTimeout(options.callTimeout);
-    BatchHost host(list.Entries(), choices, parts.err, parts.yield, parts.interruptText);
+    parts.automation.setCallTimeout(options.callTimeout);
+    BatchHost host(list.entries(), choices, parts.err, parts.yield, parts.interruptText);
     NoWaiter noWaiter;
     PrintRun run(host,
                  PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
                                  options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
                                  parts.clock, parts.desktopFolder, platform::pathSeparator(),
                                  options.lockTimeout});
-    const PrintRun::Outcome outcome = run.Run();
+    const PrintRun::Outcome outcome = run.run();
     if (outcome != PrintRun::Outcome::Done)
         return Failed;
-    parts.err << host.Summary() << "\n";
-    return run.FailureCount() == 0 && everyPathGood ? Success : Failed;
+    parts.err << host.summary() << "\n";
+    return run.failureCount() == 0 && everyPathGood ? Success : Failed;
 }

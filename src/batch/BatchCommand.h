@@ -42,5 +42,5 @@ public:
         std::ostream& err;
     };
 
-    static int Run(const std::vector<std::string>& arguments, const Parts& parts);
+    static int run(const std::vector<std::string>& arguments, const Parts& parts);
 };

@@ -12,12 +12,12 @@ BatchHost::BatchHost(std::vector<BatchList::Entry> entries, Choices choices, std
     tellInterruptText();
 }
 
-int BatchHost::EntryCount() {
+int BatchHost::entryCount() {
     return static_cast<int>(m_entries.size());
 }
 
-std::string BatchHost::EntryText(int position) {
-    if (position < 1 || position > EntryCount())
+std::string BatchHost::entryText(int position) {
+    if (position < 1 || position > entryCount())
         throw Failure("Index out of bounds");
     // The run reads each entry once, as the first step of its file.
     m_current = position;
@@ -27,17 +27,17 @@ std::string BatchHost::EntryText(int position) {
     return m_entries[static_cast<std::size_t>(position - 1)].path;
 }
 
-std::string BatchHost::PrinterText() {
+std::string BatchHost::printerText() {
     return m_choices.printer;
 }
 
-std::string BatchHost::PauseText() {
+std::string BatchHost::pauseText() {
     return std::to_string(m_choices.pause) + " seconds";
 }
 
-void BatchHost::SetProgressValue(double) {}
+void BatchHost::setProgressValue(double) {}
 
-void BatchHost::SetProgressText(const std::string& text) {
+void BatchHost::setProgressText(const std::string& text) {
     if (text.rfind(PrintRun::WaitingPrefix, 0) == 0) {
         m_err << text << "\n" << std::flush;
         return;
@@ -50,16 +50,16 @@ void BatchHost::SetProgressText(const std::string& text) {
           << std::flush;
 }
 
-void BatchHost::SetBusy(bool) {}
+void BatchHost::setBusy(bool) {}
 
-void BatchHost::ShowMessage(const std::string& text) {
+void BatchHost::showMessage(const std::string& text) {
     // The run's end is told by the summary.
     if (text == PrintRun::DoneMessage)
         return;
     m_err << "tandorel-batch: " << text << "\n" << std::flush;
 }
 
-bool BatchHost::AskYesNo(const std::string&) {
+bool BatchHost::askYesNo(const std::string&) {
     if (m_choices.force) {
         m_err << "tandorel-batch: Microsoft Project is running; printing anyway as --force "
                  "asks.\n";
@@ -70,18 +70,18 @@ bool BatchHost::AskYesNo(const std::string&) {
     return false;
 }
 
-void BatchHost::Yield() {
+void BatchHost::yield() {
     if (m_yield)
         m_yield();
 }
 
-void BatchHost::Repaint() {}
+void BatchHost::repaint() {}
 
-void BatchHost::ShowPdfFolderWindow(std::string& pdfOutputFolder) {
+void BatchHost::showPdfFolderWindow(std::string& pdfOutputFolder) {
     pdfOutputFolder = m_choices.pdfFolder;
 }
 
-void BatchHost::FileFinished(int position) {
+void BatchHost::fileFinished(int position) {
     if (!m_inFile || position != m_current)
         return;
     m_inFile = false;
@@ -90,7 +90,7 @@ void BatchHost::FileFinished(int position) {
         m_printedFiles.push_back(shown);
     } else {
         m_failed.push_back(shown);
-        m_err << "tandorel-batch: FAILED " << shown << ": " << Reason(m_firstFailure) << "\n"
+        m_err << "tandorel-batch: FAILED " << shown << ": " << reason(m_firstFailure) << "\n"
               << std::flush;
     }
     tellInterruptText();
@@ -98,14 +98,14 @@ void BatchHost::FileFinished(int position) {
 
 void BatchHost::showErrorReport(const std::string& text) {
     if (m_choices.verbose)
-        m_err << ReportLines(text) << std::flush;
+        m_err << reportLines(text) << std::flush;
     if (m_inFile) {
         // The first failure of a file is its cause; the steps after it fail for want of what
         // it did not make.
         if (m_firstFailure.empty())
-            m_firstFailure = Description(text);
+            m_firstFailure = description(text);
     } else if (!m_choices.verbose) {
-        m_err << "tandorel-batch: " << Description(text) << "\n" << std::flush;
+        m_err << "tandorel-batch: " << description(text) << "\n" << std::flush;
     }
 }
 
@@ -124,7 +124,7 @@ std::string listed(const std::vector<std::string>& files) {
 
 } // namespace
 
-std::string BatchHost::Summary() const {
+std::string BatchHost::summary() const {
     std::string text = "tandorel-batch: printed " + std::to_string(m_printedFiles.size()) + " of " +
                        std::to_string(m_entries.size()) +
                        (m_entries.size() == 1 ? " file" : " files") + " to " + m_choices.printer;
@@ -144,7 +144,7 @@ std::string BatchHost::doneText() const {
     return text;
 }
 
-std::string BatchHost::InterruptText() const {
+std::string BatchHost::interruptText() const {
     const std::string count = std::to_string(m_entries.size());
     if (m_current == 0)
         return "tandorel-batch: interrupted before the first file; nothing was printed\n";
@@ -158,10 +158,10 @@ std::string BatchHost::InterruptText() const {
 
 void BatchHost::tellInterruptText() {
     if (m_interruptText)
-        m_interruptText(InterruptText());
+        m_interruptText(interruptText());
 }
 
-std::string BatchHost::ReportLines(const std::string& text) {
+std::string BatchHost::reportLines(const std::string& text) {
     // One report a paragraph, with the line breaks a terminal or a log shows.
     std::string lines;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -176,12 +176,12 @@ std::string BatchHost::ReportLines(const std::string& text) {
     return "Application Error: " + lines + "\n";
 }
 
-std::string BatchHost::Description(const std::string& text) {
+std::string BatchHost::description(const std::string& text) {
     const std::size_t end = text.find("\r\nin ");
     return end == std::string::npos ? text : text.substr(0, end);
 }
 
-std::string BatchHost::Reason(const std::string& description) {
+std::string BatchHost::reason(const std::string& description) {
     const std::string opening = "Cannot open \"";
     if (description.rfind(opening, 0) != 0)
         return description;

@@ -26,37 +26,37 @@ public:
               std::function<void()> yield,
               std::function<void(const std::string&)> interruptText = {});
 
-    int EntryCount() override;
-    std::string EntryText(int position) override;
-    std::string PrinterText() override;
-    std::string PauseText() override;
-    void SetProgressValue(double value) override;
-    void SetProgressText(const std::string& text) override;
-    void SetBusy(bool busy) override;
-    void ShowMessage(const std::string& text) override;
+    int entryCount() override;
+    std::string entryText(int position) override;
+    std::string printerText() override;
+    std::string pauseText() override;
+    void setProgressValue(double value) override;
+    void setProgressText(const std::string& text) override;
+    void setBusy(bool busy) override;
+    void showMessage(const std::string& text) override;
     // A running Project: goes on only with --force.
-    bool AskYesNo(const std::string& text) override;
-    void Yield() override;
-    void Repaint() override;
-    void ShowPdfFolderWindow(std::string& pdfOutputFolder) override;
-    void FileFinished(int position) override;
+    bool askYesNo(const std::string& text) override;
+    void yield() override;
+    void repaint() override;
+    void showPdfFolderWindow(std::string& pdfOutputFolder) override;
+    void fileFinished(int position) override;
     void showErrorReport(const std::string& text) override;
 
     // Files that went through without a failure, and the files that failed, as shown.
-    int PrintedCount() const { return static_cast<int>(m_printedFiles.size()); }
-    const std::vector<std::string>& FailedFiles() const { return m_failed; }
+    int printedCount() const { return static_cast<int>(m_printedFiles.size()); }
+    const std::vector<std::string>& failedFiles() const { return m_failed; }
     // "tandorel-batch: printed 5 of 6 files to PRINTER, PDFs in FOLDER; failed: a.mpp"
-    std::string Summary() const;
+    std::string summary() const;
     // What an interruption now says: where the run stood, which files were done.
-    std::string InterruptText() const;
+    std::string interruptText() const;
 
     // A report as standard error shows it.
-    static std::string ReportLines(const std::string& text);
+    static std::string reportLines(const std::string& text);
     // The failure a report tells of, without its location and the request to send it.
-    static std::string Description(const std::string& text);
+    static std::string description(const std::string& text);
     // The description shortened for a line that already names the file: "Cannot open "x": it
     // is not a project file" becomes "it is not a project file".
-    static std::string Reason(const std::string& description);
+    static std::string reason(const std::string& description);
 
 private:
     bool printerIsPdf() const;

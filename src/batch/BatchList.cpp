@@ -29,7 +29,7 @@ std::string extensionOf(const std::string& name) {
 
 bool matchesAny(const std::string& name, const std::vector<std::string>& extensions) {
     for (const std::string& extension : extensions)
-        if (MatchesWildcard(name, extension == "*" ? "*" : "*." + extension))
+        if (matchesWildcard(name, extension == "*" ? "*" : "*." + extension))
             return true;
     return false;
 }
@@ -63,17 +63,17 @@ bool BatchList::Add(const std::string& path, const std::vector<std::string>& ext
     CallbackReportSink scanErrors([&](const std::string& text) {
         ++reports;
         if (m_verbose)
-            m_err << BatchHost::ReportLines(text);
+            m_err << BatchHost::reportLines(text);
         else
             m_err << "tandorel-batch: while looking through " << path << ": "
-                  << BatchHost::Description(text) << "\n";
+                  << BatchHost::description(text) << "\n";
     });
     // One reading of the tree for every extension, and for what the folder holds instead.
     std::vector<std::string> matching;
     std::map<std::string, int> others;
     AddFolder scan(m_files, scanErrors, m_yield);
     ErrorReport report(scanErrors, ErrorReport::location("Form1", "PushButton4_Click"));
-    scan.AddFilesOfTree(
+    scan.addFilesOfTree(
         path, "*",
         [&](const std::string& found) {
             if (matchesAny(GetFileName(found), extensions))
@@ -89,12 +89,12 @@ bool BatchList::Add(const std::string& path, const std::vector<std::string>& ext
         std::vector<std::pair<std::string, int>> found(others.begin(), others.end());
         std::stable_sort(found.begin(), found.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
-        m_err << "tandorel-batch: " << NoMatchText(path, extensions, found) << "\n";
+        m_err << "tandorel-batch: " << noMatchText(path, extensions, found) << "\n";
     }
     return !matching.empty() && reports == 0;
 }
 
-std::string BatchList::NoMatchText(const std::string& folder,
+std::string BatchList::noMatchText(const std::string& folder,
                                    const std::vector<std::string>& extensions,
                                    const std::vector<std::pair<std::string, int>>& found) {
     const bool everyFile = std::find(extensions.begin(), extensions.end(), "*") != extensions.end();

@@ -24,10 +24,10 @@ public:
     // reported a failure.
     bool Add(const std::string& path, const std::vector<std::string>& extensions);
 
-    const std::vector<Entry>& Entries() const { return m_entries; }
+    const std::vector<Entry>& entries() const { return m_entries; }
 
     // "no .mpp files under Samples (found 3 .xml, 1 .mpx: try --ext xml,mpx)"
-    static std::string NoMatchText(const std::string& folder,
+    static std::string noMatchText(const std::string& folder,
                                    const std::vector<std::string>& extensions,
                                    const std::vector<std::pair<std::string, int>>& found);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-const std::vector<BatchOptions::OptionLine>& BatchOptions::OptionHelp() {
+const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
     static const std::vector<OptionLine> lines = {
         {"--printer NAME", "print on this printer (default: the system's default printer);\n"
                            "\"Veskari PDF Writer\" makes one PDF file of every project file"},
@@ -31,7 +31,7 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::OptionHelp() {
     return lines;
 }
 
-std::string BatchOptions::Usage() {
+std::string BatchOptions::usage() {
     std::string usage =
         "usage: tandorel-batch [OPTION]... PATH...\n"
         "Prints every project file given, and every file with the extension in the folders\n"
@@ -40,10 +40,10 @@ std::string BatchOptions::Usage() {
         "\n"
         "Options:\n";
     std::size_t width = 0;
-    for (const OptionLine& line : OptionHelp())
+    for (const OptionLine& line : optionHelp())
         width = std::max(width, std::string(line.synopsis).size());
     const std::string indent(2 + width + 2, ' ');
-    for (const OptionLine& line : OptionHelp()) {
+    for (const OptionLine& line : optionHelp()) {
         std::string synopsis = line.synopsis;
         usage += "  " + synopsis + std::string(width + 2 - synopsis.size(), ' ');
         for (const char* c = line.text; *c; ++c) {
@@ -63,11 +63,11 @@ std::string BatchOptions::Usage() {
     return usage;
 }
 
-std::vector<std::string> BatchOptions::Extensions() const {
+std::vector<std::string> BatchOptions::extensions() const {
     return extensions.empty() ? std::vector<std::string>{"mpp"} : extensions;
 }
 
-void BatchOptions::AddExtensions(const std::string& value, std::vector<std::string>& list) {
+void BatchOptions::addExtensions(const std::string& value, std::vector<std::string>& list) {
     std::size_t begin = 0;
     for (;;) {
         const std::size_t comma = value.find(',', begin);
@@ -87,7 +87,7 @@ void BatchOptions::AddExtensions(const std::string& value, std::vector<std::stri
     }
 }
 
-BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
+BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
     BatchOptions options;
     bool onlyPaths = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -134,7 +134,7 @@ BatchOptions BatchOptions::Parse(const std::vector<std::string>& arguments) {
             if (options.pdfFolder->empty())
                 throw UsageError("--pdf-folder needs a folder");
         } else if (name == "--ext") {
-            AddExtensions(takeValue(), options.extensions);
+            addExtensions(takeValue(), options.extensions);
         } else if (name == "--dry-run") {
             flag(options.dryRun);
         } else if (name == "--force") {

@@ -18,15 +18,15 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    // One option as --help shows it. A new option is one more row of OptionHelp.
+    // One option as --help shows it. A new option is one more row of optionHelp.
     struct OptionLine {
         const char* synopsis;
         const char* text; // lines after the first are indented under it
     };
-    static const std::vector<OptionLine>& OptionHelp();
+    static const std::vector<OptionLine>& optionHelp();
 
     // The whole usage: synopsis, what the command does, every option, the exit status.
-    static std::string Usage();
+    static std::string usage();
 
     std::optional<std::string> printer; // none: the system's default printer
     int pause = 5;
@@ -48,12 +48,12 @@ public:
     std::vector<std::string> paths;
 
     // "mpp" when --ext was not given.
-    std::vector<std::string> Extensions() const;
+    std::vector<std::string> extensions() const;
 
     // Fails with UsageError.
-    static BatchOptions Parse(const std::vector<std::string>& arguments);
+    static BatchOptions parse(const std::vector<std::string>& arguments);
 
     // One --ext value added to the list: commas separate extensions, a leading "*." or "."
     // is dropped. Fails with UsageError on an empty extension.
-    static void AddExtensions(const std::string& value, std::vector<std::string>& extensions);
+    static void addExtensions(const std::string& value, std::vector<std::string>& extensions);
 };

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Two texts: the handler reads the one `shown` points at while SetText writes the other, so the
+// Two texts: the handler reads the one `shown` points at while setText writes the other, so the
 // handler never meets a text half written.
 std::string texts[2];
 std::atomic<int> shown{-1};
@@ -23,7 +23,7 @@ InterruptNotice::~InterruptNotice() {
     shown = -1;
 }
 
-void InterruptNotice::SetText(const std::string& text) {
+void InterruptNotice::setText(const std::string& text) {
     const int next = shown.load() == 0 ? 1 : 0;
     texts[next] = text;
     shown = next;

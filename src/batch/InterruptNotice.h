@@ -13,7 +13,7 @@ public:
     InterruptNotice& operator=(const InterruptNotice&) = delete;
 
     // The text an interruption writes from now on.
-    void SetText(const std::string& text);
+    void setText(const std::string& text);
 
 private:
     static void onInterrupt(int signal);

@@ -15,7 +15,7 @@ std::string utf8(const std::filesystem::path& path) {
 
 } // namespace
 
-std::string PdfFolder::Absolute(const std::string& folder, const std::string& home) {
+std::string PdfFolder::absolute(const std::string& folder, const std::string& home) {
     std::string expanded = folder;
     if (!home.empty() && folder.size() >= 1 && folder[0] == '~' &&
         (folder.size() == 1 || folder[1] == '/' || folder[1] == platform::pathSeparator()))
@@ -26,7 +26,7 @@ std::string PdfFolder::Absolute(const std::string& folder, const std::string& ho
     return error ? expanded : utf8(absolute);
 }
 
-bool PdfFolder::Prepare(const std::string& folder) {
+bool PdfFolder::prepare(const std::string& folder) {
     const std::filesystem::path path = platform::toPath(folder);
     std::error_code error;
     bool made = false;

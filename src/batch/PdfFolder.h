@@ -7,9 +7,9 @@
 class PdfFolder {
 public:
     // "~" and "~/..." taken from the home folder, a relative folder against the working folder.
-    static std::string Absolute(const std::string& folder, const std::string& home);
+    static std::string absolute(const std::string& folder, const std::string& home);
 
     // Makes the folder (and the folders on its way) when it is missing, and sees that a file
     // can be made in it. True when it was made. Fails with Failure, in words for the user.
-    static bool Prepare(const std::string& folder);
+    static bool prepare(const std::string& folder);
 };

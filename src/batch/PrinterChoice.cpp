@@ -35,7 +35,7 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 } // namespace
 
-std::optional<std::string> PrinterChoice::ClosestName(const std::string& typed,
+std::optional<std::string> PrinterChoice::closestName(const std::string& typed,
                                                       const std::vector<std::string>& names) {
     std::optional<std::string> best;
     std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 3) + 1;
@@ -49,13 +49,13 @@ std::optional<std::string> PrinterChoice::ClosestName(const std::string& typed,
     return best;
 }
 
-std::string PrinterChoice::Resolve(const std::optional<std::string>& given,
+std::string PrinterChoice::resolve(const std::optional<std::string>& given,
                                    PrinterSource& printers) {
     if (!given) {
         std::string name;
         std::string why = "the system has no default printer";
         try {
-            name = printers.DefaultPrinterName();
+            name = printers.defaultPrinterName();
         } catch (const std::exception& e) {
             why = std::string("the default printer could not be read (") + e.what() + ")";
         }
@@ -65,13 +65,13 @@ std::string PrinterChoice::Resolve(const std::optional<std::string>& given,
                       "--printer \"" + PdfPrinterName +
                       "\" for PDF files (--list-printers shows them all)");
     }
-    const std::vector<std::string> names = printers.PrinterNames();
+    const std::vector<std::string> names = printers.printerNames();
     // Printer names are told apart without regard to letter case, as Windows does.
     for (const std::string& name : names)
         if (folded(name) == folded(*given))
             return name;
     std::string text = "unknown printer '" + *given + "'";
-    if (const auto closest = ClosestName(*given, names))
+    if (const auto closest = closestName(*given, names))
         text += "; did you mean '" + *closest + "'? (--list-printers)";
     else
         text += " (--list-printers shows the printers that can be used)";

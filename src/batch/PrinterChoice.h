@@ -12,9 +12,9 @@ class PrinterChoice {
 public:
     // The printer's name as the system spells it. Fails with Failure, in words for the user,
     // when the name is unknown or there is no printer at all.
-    static std::string Resolve(const std::optional<std::string>& given, PrinterSource& printers);
+    static std::string resolve(const std::optional<std::string>& given, PrinterSource& printers);
 
     // The listed name closest to a mistyped one, when one is close enough to be meant.
-    static std::optional<std::string> ClosestName(const std::string& typed,
+    static std::optional<std::string> closestName(const std::string& typed,
                                                   const std::vector<std::string>& names);
 };

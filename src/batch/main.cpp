@@ -39,16 +39,16 @@ int main(int argc, char* argv[]) {
     EventLoopWaiter waiter;
     SystemLocalClock clock;
     QtPrinterSource printers;
-    return BatchCommand::Run(
+    return BatchCommand::run(
         arguments, BatchCommand::Parts{
                        *automation, *store, *files, *shell, waiter, clock, printers, DesktopFolder,
                        [] {
                            return SettingsStore()
-                               .Read(QString::fromLatin1(StoredPdfFolderKey), QString())
+                               .read(QString::fromLatin1(StoredPdfFolderKey), QString())
                                .toStdString();
                        },
                        [] { return QDir::homePath().toStdString(); },
                        [] { QCoreApplication::processEvents(); },
-                       [&interrupt](const std::string& text) { interrupt.SetText(text); },
+                       [&interrupt](const std::string& text) { interrupt.setText(text); },
                        std::cout, std::cerr});
 }

@@ -13,8 +13,8 @@ public:
     virtual ~PrinterSource() = default;
 
     // The device names of the installed printers, in the platform's order.
-    virtual std::vector<std::string> PrinterNames() = 0;
+    virtual std::vector<std::string> printerNames() = 0;
     // The default printer's device name; empty when there is none. Throws Failure when the
     // printer system cannot tell.
-    virtual std::string DefaultPrinterName() = 0;
+    virtual std::string defaultPrinterName() = 0;
 };

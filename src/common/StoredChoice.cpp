@@ -16,7 +16,7 @@ std::string trimmed(const std::string& text) {
 
 } // namespace
 
-int StoredChoice::Index(const std::string& stored, int count) {
+int StoredChoice::index(const std::string& stored, int count) {
     const std::string text = trimmed(stored);
     int index = 0;
     const char* const end = text.data() + text.size();

@@ -8,5 +8,5 @@ class StoredChoice {
 public:
     // The index a stored value names in a list of `count` entries; -1 is no selection. Throws
     // Failure when the value is not a whole number or names no entry.
-    static int Index(const std::string& stored, int count);
+    static int index(const std::string& stored, int count);
 };

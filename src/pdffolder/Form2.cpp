@@ -76,10 +76,10 @@ void Form2::Form_Load() {
     report.step(1, [&] { SetFaceColor(); });
     report.step(2, [&] { setWindowTitle(QStringLiteral("Tandorel")); });
     report.step(3, [&] { setWindowIcon(QIcon(QStringLiteral(":/tandorel/icons/tandorel.png"))); });
-    report.step(4, [&] { m_pointer.LoadHand(m_programFolder + QStringLiteral("/HAND-M.CUR")); });
+    report.step(4, [&] { m_pointer.loadHand(m_programFolder + QStringLiteral("/HAND-M.CUR")); });
     report.step(5, [&] {
         const QString desktop = QString::fromStdString(DesktopFolder());
-        m_folderBox->setText(m_settings.Read(QString::fromLatin1(SettingKey), desktop));
+        m_folderBox->setText(m_settings.read(QString::fromLatin1(SettingKey), desktop));
     });
 }
 
@@ -122,7 +122,7 @@ void Form2::txtBackupPath_Change() {
     // Called from Qt's signal, out of which nothing may be thrown: a failing store is told to the
     // user here.
     ErrorReport report(*this, ErrorReport::location("Form2", "txtBackupPath_Change"));
-    report.step(1, [&] { m_settings.Write(QString::fromLatin1(SettingKey), m_folderBox->text()); });
+    report.step(1, [&] { m_settings.write(QString::fromLatin1(SettingKey), m_folderBox->text()); });
 }
 
 void Form2::txtBackupPath_GotFocus() {
@@ -141,21 +141,21 @@ void Form2::done(int result) {
 }
 
 void Form2::showErrorReport(const std::string& text) {
-    m_dialogs.MessageBox(this, QString::fromStdString(text),
+    m_dialogs.messageBox(this, QString::fromStdString(text),
                          QString::fromLatin1(ErrorReport::Caption), UserDialogs::Icon::Exclamation,
                          UserDialogs::Buttons::Ok);
 }
 
 void Form2::Form_MouseMove() {
-    m_pointer.OverBackground();
+    m_pointer.overBackground();
 }
 
 void Form2::Frame1_MouseMove() {
     Form_MouseMove();
 }
 
-void Form2::PushButton_MouseMove() {
-    m_pointer.OverButton();
+void Form2::pushButtonMouseMove() {
+    m_pointer.overButton();
 }
 
 void Form2::mouseMoveEvent(QMouseEvent* event) {
@@ -168,7 +168,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_folderFrame)
             Frame1_MouseMove();
         else if (watched == m_okButton || watched == m_browseButton)
-            PushButton_MouseMove();
+            pushButtonMouseMove();
     } else if (event->type() == QEvent::FocusIn && watched == m_folderBox) {
         // Selected once the line edit has placed its own cursor for the focus.
         QMetaObject::invokeMethod(

@@ -42,15 +42,15 @@ public:
 
     void Form_MouseMove();
     void Frame1_MouseMove();
-    void PushButton_MouseMove();
+    void pushButtonMouseMove();
 
     QGroupBox* Frame1() const { return m_folderFrame; }
     QLineEdit* txtBackupPath() const { return m_folderBox; }
     QPushButton* PushButton1() const { return m_okButton; }
     QPushButton* PushButton2() const { return m_browseButton; }
-    Pointer MousePointer() const { return m_pointer.Get(); }
-    void SetMousePointer(Pointer pointer) { m_pointer.Set(pointer); }
-    bool HasHandCursor() const { return m_pointer.HasHand(); }
+    Pointer mousePointer() const { return m_pointer.get(); }
+    void setMousePointer(Pointer pointer) { m_pointer.set(pointer); }
+    bool hasHandCursor() const { return m_pointer.hasHand(); }
 
     void done(int result) override;
 

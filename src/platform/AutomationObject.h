@@ -17,10 +17,10 @@ class AutomationObject {
 public:
     virtual ~AutomationObject() = default;
 
-    virtual Variant GetProperty(const std::string& name) = 0;
+    virtual Variant getProperty(const std::string& name) = 0;
     // Calls a member: named arguments by name, positional ones in order.
-    virtual Variant Call(const std::string& member, const std::vector<Variant>& positional,
+    virtual Variant call(const std::string& member, const std::vector<Variant>& positional,
                          const std::vector<NamedArgument>& named = {}) = 0;
     // The object's default property (dispatch identifier 0), read with no arguments.
-    virtual Variant DefaultValue() = 0;
+    virtual Variant defaultValue() = 0;
 };

@@ -28,13 +28,13 @@ public:
     static constexpr std::chrono::seconds DefaultCallTimeout{600};
 
     virtual ~AutomationServer() = default;
-    virtual std::shared_ptr<AutomationObject> CreateObject(const std::string& progId) = 0;
-    virtual std::shared_ptr<AutomationObject> GetActiveObject(const std::string& progId) = 0;
+    virtual std::shared_ptr<AutomationObject> createObject(const std::string& progId) = 0;
+    virtual std::shared_ptr<AutomationObject> getActiveObject(const std::string& progId) = 0;
 
     // Sets how long each later call may take. A back end that can end a stuck server (our own
     // server processes) does so after this time and fails the call; others ignore it.
-    virtual void SetCallTimeout(std::chrono::milliseconds) {}
-    // Ends whatever the back end keeps ready for the next CreateObject (a spare server process).
+    virtual void setCallTimeout(std::chrono::milliseconds) {}
+    // Ends whatever the back end keeps ready for the next createObject (a spare server process).
     // For the end of a print run: nothing is left running once the run is over.
-    virtual void ReleaseSpare() {}
+    virtual void releaseSpare() {}
 };

@@ -50,17 +50,17 @@ public:
     virtual bool IsRootFolder(const std::string& folder) = 0;
     // The open test of a query-only open: the path exists and is a file (not a folder, and not
     // a named pipe or a device, which no print run can read).
-    virtual bool CanOpenForQuery(const std::string& path) = 0;
+    virtual bool canOpenForQuery(const std::string& path) = 0;
     // The ordinary deletion; false when it failed.
     virtual bool DeleteFile(const std::string& path) = 0;
     // Deletes also a read-only file. Fails with Failure.
     virtual void ForceDeleteFile(const std::string& path) = 0;
     // Something that tells folders apart however they are reached (through links too); none
     // when it can't be read.
-    virtual std::optional<std::string> FolderIdentity(const std::string& folder) = 0;
+    virtual std::optional<std::string> folderIdentity(const std::string& folder) = 0;
     // The same for a file: two paths of one file (through links, or in another letter case where
     // names ignore it) give one identity. None when the file can't be reached.
-    virtual std::optional<std::string> FileIdentity(const std::string&) { return std::nullopt; }
+    virtual std::optional<std::string> fileIdentity(const std::string&) { return std::nullopt; }
 
     struct Listing {
         std::vector<Entry> folders; // as SubFolders gives them
@@ -68,7 +68,7 @@ public:
     };
     // SubFolders and ListFiles of one folder together; a back end may read the folder only once.
     // Fails as SubFolders does.
-    virtual Listing ListFolder(const std::string& folder, const std::string& pattern) {
+    virtual Listing listFolder(const std::string& folder, const std::string& pattern) {
         Listing listing;
         listing.folders = SubFolders(folder);
         listing.files = ListFiles(folder, pattern);

@@ -17,12 +17,12 @@ public:
 
     // Opens the key (creating it when missing), writes the values in order, closes it. Fails with
     // Failure when any of that fails (a reader would otherwise act on the values it had).
-    virtual void WriteStrings(const std::string& keyPath,
+    virtual void writeStrings(const std::string& keyPath,
                               const std::vector<std::pair<std::string, std::string>>& values) = 0;
-    virtual std::optional<std::string> ReadString(const std::string& keyPath,
+    virtual std::optional<std::string> readString(const std::string& keyPath,
                                                   const std::string& name) = 0;
 
     // The per-user lock of the key: none when another program holds it now. Fails with Failure
     // when it can't be taken at all.
-    virtual std::unique_ptr<KeyLock> TryLock(const std::string& keyPath) = 0;
+    virtual std::unique_ptr<KeyLock> tryLock(const std::string& keyPath) = 0;
 };

@@ -5,5 +5,5 @@
 class ShellNotice {
 public:
     virtual ~ShellNotice() = default;
-    virtual void AssociationsChanged() = 0;
+    virtual void associationsChanged() = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-char32_t WindowsUpperCase(char32_t c) {
+char32_t windowsUpperCase(char32_t c) {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
     // Latin-1: à to þ except ÷; ÿ becomes Ÿ.
@@ -71,12 +71,12 @@ std::vector<char32_t> foldedCharacters(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            result.push_back(WindowsUpperCase(byte));
+            result.push_back(windowsUpperCase(byte));
             ++i;
             continue;
         }
         const utf8::Character c = utf8::decodeAt(text, i);
-        result.push_back(c.valid ? WindowsUpperCase(c.code) : InvalidByteBase + c.code);
+        result.push_back(c.valid ? windowsUpperCase(c.code) : InvalidByteBase + c.code);
         i += c.length;
     }
     return result;
@@ -84,7 +84,7 @@ std::vector<char32_t> foldedCharacters(std::string_view text) {
 
 } // namespace
 
-bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+bool matchesWildcard(std::string_view name, std::string_view pattern) {
     if (pattern == "*.*" || pattern == "*")
         return true;
     const std::vector<char32_t> n = foldedCharacters(name);

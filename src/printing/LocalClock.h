@@ -13,5 +13,5 @@ struct LocalTime {
 class LocalClock {
 public:
     virtual ~LocalClock() = default;
-    virtual LocalTime Now() = 0;
+    virtual LocalTime now() = 0;
 };

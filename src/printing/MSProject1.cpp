@@ -6,10 +6,10 @@ MSProject1::MSProject1(AutomationServer& server) : m_server(server) {}
 
 bool MSProject1::IsProjectRunning() {
     try {
-        const std::shared_ptr<AutomationObject> running = m_server.GetActiveObject(ProgId);
+        const std::shared_ptr<AutomationObject> running = m_server.getActiveObject(ProgId);
         if (!running)
             return false;
-        const Variant name = running->DefaultValue();
+        const Variant name = running->defaultValue();
         return name.type() == Variant::Type::Text && name.toText() == ExpectedName;
     } catch (...) {
         return false;
@@ -23,19 +23,19 @@ bool MSProject1::StopForOpenProject(
     return !proceedAnyway(RunningWarning);
 }
 
-void MSProject1::EndOfRun() {
-    m_server.ReleaseSpare();
+void MSProject1::endOfRun() {
+    m_server.releaseSpare();
 }
 
 std::shared_ptr<AutomationObject> MSProject1::OpenProjectReadOnly(const std::string& path) {
-    std::shared_ptr<AutomationObject> instance = m_server.CreateObject(ProgId);
+    std::shared_ptr<AutomationObject> instance = m_server.createObject(ProgId);
     if (!instance)
         throw AutomationError(AutomationError::Kind::Other,
                               std::string("Could not create ") + ProgId);
     const std::shared_ptr<AutomationObject> application =
-        instance->GetProperty("Application").toObject();
+        instance->getProperty("Application").toObject();
     if (!application)
         throw Failure("Object variable or With block variable not set");
-    application->Call("FileOpen", {}, {{"name", path}, {"ReadOnly", true}});
+    application->call("FileOpen", {}, {{"name", path}, {"ReadOnly", true}});
     return instance;
 }

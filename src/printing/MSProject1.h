@@ -30,7 +30,7 @@ public:
     // created so far is then released without quit.
     std::shared_ptr<AutomationObject> OpenProjectReadOnly(const std::string& path);
     // Ends the spare instance the server may keep ready: the run is over, nothing stays behind.
-    void EndOfRun();
+    void endOfRun();
 
 private:
     AutomationServer& m_server;

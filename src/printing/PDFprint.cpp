@@ -49,13 +49,13 @@ std::string foldCase(std::string text) {
 
 PDFprint::PDFprint(Parts parts) : m_parts(std::move(parts)) {}
 
-void PDFprint::BeginRun(const std::vector<std::string>& inputs) {
+void PDFprint::beginRun(const std::vector<std::string>& inputs) {
     m_produced.clear();
     m_inputIdentities.clear();
     m_inputPaths.clear();
     for (const std::string& input : inputs) {
         m_inputPaths.insert(foldCase(NormalizePath(input, m_parts.separator)));
-        if (const auto identity = m_parts.files.FileIdentity(input))
+        if (const auto identity = m_parts.files.fileIdentity(input))
             m_inputIdentities.insert(*identity);
     }
 }
@@ -66,11 +66,11 @@ bool PDFprint::isInput(const std::string& path) {
         return true;
     if (m_inputIdentities.empty())
         return false;
-    const auto identity = m_parts.files.FileIdentity(path);
+    const auto identity = m_parts.files.fileIdentity(path);
     return identity && m_inputIdentities.count(*identity);
 }
 
-std::string PDFprint::CleanBaseName(const std::string& baseName) {
+std::string PDFprint::cleanBaseName(const std::string& baseName) {
     std::string cleaned;
     cleaned.reserve(baseName.size());
     for (const char c : baseName) {
@@ -101,14 +101,14 @@ std::string PDFprint::CleanBaseName(const std::string& baseName) {
     return cleaned.substr(first, cleaned.find_last_not_of(' ') - first + 1);
 }
 
-std::string PDFprint::FallbackBaseName(const LocalTime& now, int index) {
+std::string PDFprint::fallbackBaseName(const LocalTime& now, int index) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day,
                   now.hour, now.minute, now.second);
     return "PrintOut" + std::string(stamp) + std::to_string(index);
 }
 
-std::string PDFprint::OutputPath(const std::string& folder, const std::string& name, char separator,
+std::string PDFprint::outputPath(const std::string& folder, const std::string& name, char separator,
                                  int copy, platform::System system) {
     const std::string mark = copy > 1 ? " (" + std::to_string(copy) + ")" : std::string();
     if (system == platform::System::Windows)
@@ -119,7 +119,7 @@ std::string PDFprint::OutputPath(const std::string& folder, const std::string& n
                          separator);
 }
 
-std::string PDFprint::WritableName(
+std::string PDFprint::writableName(
     const std::string& name,
     const std::function<std::optional<platform::AnsiText>(const std::string&)>& codePage) {
     if (!codePage || !codePage(std::string()))
@@ -148,9 +148,9 @@ std::string PDFprint::uniqueOutputPath(const std::string& name) {
                           "\" has characters that the system's code page lacks, so the PDF "
                           "printer can't be told to save there");
     }
-    const std::string writable = WritableName(name, m_parts.codePage);
+    const std::string writable = writableName(name, m_parts.codePage);
     for (int copy = 1;; ++copy) {
-        std::string path = OutputPath(folder, writable, m_parts.separator, copy, m_parts.system);
+        std::string path = outputPath(folder, writable, m_parts.separator, copy, m_parts.system);
         if (m_produced.count(foldCase(path)) || isInput(path))
             continue;
         m_produced.insert(foldCase(path));
@@ -164,18 +164,18 @@ bool PDFprint::CreatePDF_File(const std::string& baseName, int index) {
     std::string path;
     // A failure before the store holds this file's path leaves the previous file's there: the
     // preparation stops, deleting nothing.
-    if (!report.step(1, [&] { name = CleanBaseName(baseName); }) ||
+    if (!report.step(1, [&] { name = cleanBaseName(baseName); }) ||
         !report.step(2,
                      [&] {
                          if (name.empty())
-                             name = FallbackBaseName(m_parts.clock.Now(), index);
+                             name = fallbackBaseName(m_parts.clock.now(), index);
                      }) ||
         !report.step(3, [&] { path = uniqueOutputPath(name); }) || !report.step(4, [&] {
-            m_parts.store.WriteStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
+            m_parts.store.writeStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
         }))
         return false;
     report.step(5, [&] { DeleteFileIfPresent(path); });
-    report.step(6, [&] { m_parts.shell.AssociationsChanged(); });
+    report.step(6, [&] { m_parts.shell.associationsChanged(); });
     report.step(7, [&] { m_parts.waiter.WaitSeconds(0.5); });
     return true;
 }

@@ -40,7 +40,7 @@ public:
         // The user's desktop folder with a separator at its end; fails when it can't be found.
         std::function<std::string()> desktopFolder;
         char separator;
-        // How long paths are cut (see OutputPath).
+        // How long paths are cut (see outputPath).
         platform::System system = platform::buildSystem();
         // The text as the PDF printer's store writes it in its code page, where it has one.
         std::function<std::optional<platform::AnsiText>(const std::string&)> codePage =
@@ -54,7 +54,7 @@ public:
 
     // A new print run of these files begins: no PDF name has been produced in it yet, and none
     // may name one of the files.
-    void BeginRun(const std::vector<std::string>& inputs = {});
+    void beginRun(const std::vector<std::string>& inputs = {});
 
     // Prepares the PDF printer for the file with this base name, the `index`th of the run. Reports
     // its own failures and goes on; never fails. True when the printer's store holds this file's
@@ -64,18 +64,18 @@ public:
 
     // The name with "<>/\*:?|" turned into spaces, "'", '"', "#", CR and LF removed, and spaces
     // trimmed at both ends.
-    static std::string CleanBaseName(const std::string& baseName);
+    static std::string cleanBaseName(const std::string& baseName);
     // "PrintOut", the date and time as yyyymmddhhnnss, the index.
-    static std::string FallbackBaseName(const LocalTime& now, int index);
+    static std::string fallbackBaseName(const LocalTime& now, int index);
     // folder, separator, name, the copy mark " (n)" when n > 1, ".pdf"; doubled separators
     // collapsed. On Windows folder, separator and name are cut to PathLimit characters as a
     // whole (so a long folder is cut too); elsewhere only the name is cut, so that the name with
     // its copy mark and ".pdf" keeps to NameLimit bytes, and the folder stays whole.
-    static std::string OutputPath(const std::string& folder, const std::string& name,
+    static std::string outputPath(const std::string& folder, const std::string& name,
                                   char separator, int copy = 1,
                                   platform::System system = platform::System::Windows);
     // Every character of the name that the code page lacks as Unwritable.
-    static std::string WritableName(
+    static std::string writableName(
         const std::string& name,
         const std::function<std::optional<platform::AnsiText>(const std::string&)>& codePage);
 

@@ -24,7 +24,7 @@ AutomationObject& need(const std::shared_ptr<AutomationObject>& object) {
 // The instance's Application object, held for as long as the caller needs it.
 std::shared_ptr<AutomationObject> applicationOf(const std::shared_ptr<AutomationObject>& instance) {
     std::shared_ptr<AutomationObject> application =
-        need(instance).GetProperty("Application").toObject();
+        need(instance).getProperty("Application").toObject();
     need(application);
     return application;
 }
@@ -36,7 +36,7 @@ PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
       m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
       m_lockTimeout(parts.lockTimeoutSeconds),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
-                            parts.clock, *this, [this] { m_host.Yield(); }, parts.desktopFolder,
+                            parts.clock, *this, [this] { m_host.yield(); }, parts.desktopFolder,
                             parts.separator}) {}
 
 void PrintRun::showErrorReport(const std::string& text) {
@@ -45,10 +45,10 @@ void PrintRun::showErrorReport(const std::string& text) {
 }
 
 bool PrintRun::printerIsPdf() {
-    return m_host.PrinterText() == PdfPrinterName;
+    return m_host.printerText() == PdfPrinterName;
 }
 
-PrintRun::Outcome PrintRun::Run() {
+PrintRun::Outcome PrintRun::run() {
     if (m_isPrinting)
         return Outcome::Ignored;
     m_isPrinting = true;
@@ -56,16 +56,16 @@ PrintRun::Outcome PrintRun::Run() {
     ErrorReport report(*this, ErrorReport::location("Form1", "PushButton2_Click"));
 
     bool empty = false;
-    report.step(2, [&] { empty = m_host.EntryCount() == 0; });
+    report.step(2, [&] { empty = m_host.entryCount() == 0; });
     if (empty) {
-        report.step(3, [&] { m_host.ShowMessage(NoFilesMessage); });
+        report.step(3, [&] { m_host.showMessage(NoFilesMessage); });
         m_isPrinting = false;
         return Outcome::NoFiles;
     }
     bool stop = false;
     report.step(4, [&] {
         stop = m_project.StopForOpenProject(
-            [&](const std::string& question) { return m_host.AskYesNo(question); });
+            [&](const std::string& question) { return m_host.askYesNo(question); });
     });
     if (stop) {
         m_isPrinting = false;
@@ -73,21 +73,21 @@ PrintRun::Outcome PrintRun::Run() {
     }
     report.step(5, [&] {
         if (printerIsPdf())
-            m_host.ShowPdfFolderWindow(m_pdf.PdfOutputFolder());
+            m_host.showPdfFolderWindow(m_pdf.PdfOutputFolder());
     });
 
     // The count is fixed here: entries added while the run works are left for the next run.
     int count = 0;
-    report.step(6, [&] { count = m_host.EntryCount(); });
-    m_pdf.BeginRun(entries(count));
+    report.step(6, [&] { count = m_host.entryCount(); });
+    m_pdf.beginRun(entries(count));
     for (int i = 1; i <= count; ++i)
         printFile(i);
-    m_project.EndOfRun();
+    m_project.endOfRun();
 
-    report.step(30, [&] { m_host.SetBusy(false); });
-    report.step(31, [&] { m_host.SetProgressValue(0); });
-    report.step(32, [&] { m_host.SetProgressText("Progress Bar"); });
-    report.step(33, [&] { m_host.ShowMessage(DoneMessage); });
+    report.step(30, [&] { m_host.setBusy(false); });
+    report.step(31, [&] { m_host.setProgressValue(0); });
+    report.step(32, [&] { m_host.setProgressText("Progress Bar"); });
+    report.step(33, [&] { m_host.showMessage(DoneMessage); });
     m_isPrinting = false;
     return Outcome::Done;
 }
@@ -96,7 +96,7 @@ std::vector<std::string> PrintRun::entries(int count) {
     std::vector<std::string> paths;
     for (int i = 1; i <= count; ++i) {
         try {
-            paths.push_back(m_host.EntryText(i));
+            paths.push_back(m_host.entryText(i));
         } catch (const std::exception&) {
             // Its own step reports an entry that can't be read, when the run comes to it.
         }
@@ -108,9 +108,9 @@ std::unique_ptr<KeyLock> PrintRun::lockPdfPrinter(const std::string& fileName) {
     double waited = 0;
     bool waiting = false;
     for (;;) {
-        if (std::unique_ptr<KeyLock> lock = m_pdfPrinterStore.TryLock(PDFprint::KeyPath)) {
+        if (std::unique_ptr<KeyLock> lock = m_pdfPrinterStore.tryLock(PDFprint::KeyPath)) {
             if (waiting)
-                m_host.SetProgressText(ProcessingPrefix + fileName);
+                m_host.setProgressText(ProcessingPrefix + fileName);
             return lock;
         }
         if (m_lockTimeout && waited >= *m_lockTimeout) {
@@ -120,8 +120,8 @@ std::unique_ptr<KeyLock> PrintRun::lockPdfPrinter(const std::string& fileName) {
                           seconds.str() + " seconds, so " + fileName + " is not printed to it");
         }
         if (!waiting) {
-            m_host.SetBusy(true);
-            m_host.SetProgressText(WaitingPrefix + fileName);
+            m_host.setBusy(true);
+            m_host.setProgressText(WaitingPrefix + fileName);
             waiting = true;
         }
         m_waiter.WaitSeconds(LockPollSeconds);
@@ -135,24 +135,24 @@ void PrintRun::printFile(int i) {
     ErrorReport report(*this, ErrorReport::location("Form1", "PushButton2_Click"));
     std::string path;
     std::shared_ptr<AutomationObject> instance;
-    report.step(10, [&] { path = m_host.EntryText(i); });
+    report.step(10, [&] { path = m_host.entryText(i); });
     report.step(11, [&] {
-        const int now = m_host.EntryCount();
+        const int now = m_host.entryCount();
         if (now == 0)
             throw Failure("Division by zero");
-        m_host.SetProgressValue(static_cast<double>(i) / now * 100.0);
+        m_host.setProgressValue(static_cast<double>(i) / now * 100.0);
     });
     report.step(12,
-                [&] { m_host.SetProgressText(ProcessingPrefix + GetFileName(path, m_separator)); });
-    report.step(13, [&] { m_host.Yield(); });
-    report.step(14, [&] { m_host.SetBusy(true); });
+                [&] { m_host.setProgressText(ProcessingPrefix + GetFileName(path, m_separator)); });
+    report.step(13, [&] { m_host.yield(); });
+    report.step(14, [&] { m_host.setBusy(true); });
     report.step(15, [&] {
         if (path.empty())
             throw Failure("The list entry could not be read; there is no file to open");
         instance = m_project.OpenProjectReadOnly(path);
     });
     report.step(16,
-                [&] { applicationOf(instance)->Call("FilePrintSetup", {m_host.PrinterText()}); });
+                [&] { applicationOf(instance)->call("FilePrintSetup", {m_host.printerText()}); });
     // A file that did not open gets no PDF preparation: it would delete an older PDF of its name
     // for nothing. The PDF printer is held by this run from the preparation to the end of the
     // file's printing, and a file for which it could not be prepared is not printed to it: its
@@ -169,11 +169,11 @@ void PrintRun::printFile(int i) {
         printable = m_pdf.CreatePDF_File(GetFileName(StripExtension(path), m_separator), i);
     });
     if (pdf && printable) {
-        report.step(18, [&] { m_shell.AssociationsChanged(); });
-        report.step(19, [&] { m_host.Repaint(); });
+        report.step(18, [&] { m_shell.associationsChanged(); });
+        report.step(19, [&] { m_host.repaint(); });
         report.step(20, [&] { m_waiter.WaitSeconds(PdfSettleSeconds); });
     }
-    report.step(21, [&] { m_host.SetBusy(true); });
+    report.step(21, [&] { m_host.setBusy(true); });
     report.step(22, [&] {
         if (!printable) {
             if (pdfPrinterLock) // else the lock's failure has said it
@@ -183,15 +183,15 @@ void PrintRun::printFile(int i) {
         }
         std::vector<Variant> arguments(10, Variant::omitted());
         arguments.emplace_back(false);
-        applicationOf(instance)->Call("FilePrint", arguments);
+        applicationOf(instance)->call("FilePrint", arguments);
     });
-    report.step(23, [&] { m_host.SetBusy(true); });
-    report.step(24, [&] { need(instance).Call("quit", {Variant(std::int16_t{0})}); });
+    report.step(23, [&] { m_host.setBusy(true); });
+    report.step(24, [&] { need(instance).call("quit", {Variant(std::int16_t{0})}); });
     pdfPrinterLock.reset();
-    report.step(25, [&] { m_host.SetBusy(true); });
-    m_host.FileFinished(i);
+    report.step(25, [&] { m_host.setBusy(true); });
+    m_host.fileFinished(i);
     report.step(26, [&] {
-        const std::string pause = m_host.PauseText();
+        const std::string pause = m_host.pauseText();
         if (pause.empty() || pause[0] < '0' || pause[0] > '9')
             throw Failure("Type mismatch");
         m_waiter.WaitSeconds(pause[0] - '0' + 1);

@@ -50,12 +50,12 @@ public:
     PrintRun(PrintRunHost& host, const Parts& parts);
 
     // One press of "Start Printing".
-    Outcome Run();
+    Outcome run();
 
     bool IsPrinting() const { return m_isPrinting; }
     // Failures reported during the last run.
-    int FailureCount() const { return m_failures; }
-    PDFprint& Pdf() { return m_pdf; }
+    int failureCount() const { return m_failures; }
+    PDFprint& pdf() { return m_pdf; }
 
 private:
     void printFile(int index);

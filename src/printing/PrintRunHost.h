@@ -8,30 +8,30 @@
 // bar, printer and pause lists) or the unattended command (standard error, its arguments).
 class PrintRunHost : public ErrorReportSink {
 public:
-    // The print list, read at the moment of use. EntryText fails when there is no such entry.
-    virtual int EntryCount() = 0;
-    virtual std::string EntryText(int position) = 0; // 1-based
+    // The print list, read at the moment of use. entryText fails when there is no such entry.
+    virtual int entryCount() = 0;
+    virtual std::string entryText(int position) = 0; // 1-based
     // The printer as chosen, and the pause item: a digit followed by " seconds".
-    virtual std::string PrinterText() = 0;
-    virtual std::string PauseText() = 0;
+    virtual std::string printerText() = 0;
+    virtual std::string pauseText() = 0;
 
-    virtual void SetProgressValue(double value) = 0; // 0 to 100
-    virtual void SetProgressText(const std::string& text) = 0;
-    virtual void SetBusy(bool busy) = 0;
+    virtual void setProgressValue(double value) = 0; // 0 to 100
+    virtual void setProgressText(const std::string& text) = 0;
+    virtual void setBusy(bool busy) = 0;
 
     // A message with an OK button, and a question answered Yes (true) or No.
-    virtual void ShowMessage(const std::string& text) = 0;
-    virtual bool AskYesNo(const std::string& text) = 0;
+    virtual void showMessage(const std::string& text) = 0;
+    virtual bool askYesNo(const std::string& text) = 0;
 
     // Gives the message loop one turn, and repaints the window at once.
-    virtual void Yield() = 0;
-    virtual void Repaint() = 0;
+    virtual void yield() = 0;
+    virtual void repaint() = 0;
 
     // Lets the user confirm the folder for the run's PDF files; returns when that is done, with
     // the folder in `pdfOutputFolder`.
-    virtual void ShowPdfFolderWindow(std::string& pdfOutputFolder) = 0;
+    virtual void showPdfFolderWindow(std::string& pdfOutputFolder) = 0;
 
     // The steps of the `position`th file are over (its instance has quit); the pause after it
     // follows.
-    virtual void FileFinished(int /*position*/) {}
+    virtual void fileFinished(int /*position*/) {}
 };

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-bool StartupChecks::IsPdfPrinterInstalled(const std::vector<std::string>& printerNames) {
+bool StartupChecks::isPdfPrinterInstalled(const std::vector<std::string>& printerNames) {
     return std::find(printerNames.begin(), printerNames.end(), std::string(PdfPrinterName)) !=
            printerNames.end();
 }
 
-std::string StartupChecks::PdfPrinterMissingMessage() {
+std::string StartupChecks::pdfPrinterMissingMessage() {
     const std::string name = PdfPrinterName;
     const std::string lineBreak = "\r\n";
     return name + " is not installed. Please follow these instructions:" + lineBreak + lineBreak +
@@ -21,13 +21,13 @@ std::string StartupChecks::PdfPrinterMissingMessage() {
            lineBreak + "4) Enter " + name + " as Printer name, click Next -> Finish.";
 }
 
-bool StartupChecks::IsProjectInstalled(AutomationServer* server) {
+bool StartupChecks::isProjectInstalled(AutomationServer* server) {
     if (!server)
         return false;
     try {
-        const bool created = server->CreateObject(MSProject1::ProgId) != nullptr;
+        const bool created = server->createObject(MSProject1::ProgId) != nullptr;
         // Only a look: no spare instance stays running for a print run that may never come.
-        server->ReleaseSpare();
+        server->releaseSpare();
         return created;
     } catch (...) {
         return false;

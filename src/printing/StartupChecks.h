@@ -14,10 +14,10 @@ public:
         "use this software without error.";
 
     // True when one of the names equals the PDF printer's name exactly.
-    static bool IsPdfPrinterInstalled(const std::vector<std::string>& printerNames);
+    static bool isPdfPrinterInstalled(const std::vector<std::string>& printerNames);
     // How to install the PDF printer: a heading, an empty line, four numbered steps.
-    static std::string PdfPrinterMissingMessage();
+    static std::string pdfPrinterMissingMessage();
     // True when a new instance of Project can be created; it is released at once, untouched.
     // Every failure, and a missing server, count as "not installed".
-    static bool IsProjectInstalled(AutomationServer* server);
+    static bool isProjectInstalled(AutomationServer* server);
 };

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-LocalTime SystemLocalClock::Now() {
+LocalTime SystemLocalClock::now() {
     const std::time_t now = std::time(nullptr);
     // One thread reads the clock, so the shared buffer of localtime is safe here.
     const std::tm* local = std::localtime(&now);

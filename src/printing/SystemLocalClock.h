@@ -5,5 +5,5 @@
 // The system's clock in the local time zone.
 class SystemLocalClock : public LocalClock {
 public:
-    LocalTime Now() override;
+    LocalTime now() override;
 };

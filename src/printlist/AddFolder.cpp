@@ -30,11 +30,11 @@ bool HasBadNameChars(const platform::AnsiText& name) {
     return false;
 }
 
-std::size_t WindowsLength(const std::string& text) {
+std::size_t windowsLength(const std::string& text) {
     return utf8::windowsLength(text);
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name, char separator) {
+std::string joinPath(const std::string& folder, const std::string& name, char separator) {
     if (!folder.empty() && folder.back() == separator)
         return folder + name;
     return folder + separator + name;
@@ -47,12 +47,12 @@ AddFolder::AddFolder(FileSystem& fileSystem, ErrorReportSink& errors, Yield yiel
         m_yield = [] {};
 }
 
-std::string AddFolder::Location() {
+std::string AddFolder::location() {
     return std::string(ErrorReport::FolderScanPrefix) + ".AddFolder.GetSubDirectories2016";
 }
 
-std::string AddFolder::FolderEntry(const std::string& folder) const {
-    return JoinPath(folder, std::string(), m_separator);
+std::string AddFolder::folderEntry(const std::string& folder) const {
+    return joinPath(folder, std::string(), m_separator);
 }
 
 bool AddFolder::isFolder(std::optional<std::uint32_t> attributes) const {
@@ -70,14 +70,14 @@ bool AddFolder::mayLookInto(const std::string& folder, std::optional<std::uint32
 }
 
 bool AddFolder::enteredBefore(const std::string& folder) {
-    const auto identity = m_fileSystem.FolderIdentity(folder);
+    const auto identity = m_fileSystem.folderIdentity(folder);
     if (!identity)
         return false;
     return !m_entered.insert(*identity).second;
 }
 
 void AddFolder::GetSubDirectories2016(std::vector<std::string>& folders, bool recurse) {
-    ErrorReport report(m_errors, Location());
+    ErrorReport report(m_errors, location());
     std::vector<std::string> newFolders;
 
     // Removes the first entry equal to `folder`; `i` stays on the entry before the next one.
@@ -97,7 +97,7 @@ void AddFolder::GetSubDirectories2016(std::vector<std::string>& folders, bool re
         std::optional<std::uint32_t> attributes;
         report.step(1, [&] {
             attributes = m_fileSystem.Attributes(folder);
-            goOn = isFolder(attributes) && WindowsLength(folder) < PathLimit;
+            goOn = isFolder(attributes) && windowsLength(folder) < PathLimit;
         });
         if (!goOn)
             continue;
@@ -117,7 +117,7 @@ void AddFolder::GetSubDirectories2016(std::vector<std::string>& folders, bool re
         report.step(5, [&] {
             try {
                 if (m_pattern) {
-                    FileSystem::Listing listing = m_fileSystem.ListFolder(folder, *m_pattern);
+                    FileSystem::Listing listing = m_fileSystem.listFolder(folder, *m_pattern);
                     subfolders = std::move(listing.folders);
                     m_files[folder] = std::move(listing.files);
                 } else {
@@ -136,7 +136,7 @@ void AddFolder::GetSubDirectories2016(std::vector<std::string>& folders, bool re
             report.step(6, [&] { m_yield(); });
             report.step(7, [&] {
                 const std::string& name = subfolder.name;
-                if (WindowsLength(name) >= PathLimit || HasBadNameChars(name) ||
+                if (windowsLength(name) >= PathLimit || HasBadNameChars(name) ||
                     name.find('?') != std::string::npos || name == "." || name == "..")
                     return;
                 newFolders.push_back(folder + name + m_separator);
@@ -161,7 +161,7 @@ void AddFolder::GetSubDirectories2016(std::vector<std::string>& folders, bool re
 
 std::vector<FileSystem::Entry> AddFolder::listEntries(const std::string& folder,
                                                       const std::string& pattern) {
-    const std::string withSeparator = FolderEntry(folder);
+    const std::string withSeparator = folderEntry(folder);
     std::vector<FileSystem::Entry> kept;
     kept.reserve(100);
     for (FileSystem::Entry& entry : m_fileSystem.ListFiles(withSeparator, pattern))
@@ -179,10 +179,10 @@ std::vector<std::string> AddFolder::ListFiles(const std::string& folder,
 }
 
 bool AddFolder::IsExistingFile(const std::string& path) {
-    return utf8::isValid(path) && m_fileSystem.CanOpenForQuery(path);
+    return utf8::isValid(path) && m_fileSystem.canOpenForQuery(path);
 }
 
-void AddFolder::AddFilesOfFolders(const std::vector<std::string>& folders,
+void AddFolder::addFilesOfFolders(const std::vector<std::string>& folders,
                                   const std::string& pattern, const Add& add, ErrorReport& report,
                                   int line) {
     for (const std::string& entry : folders) {
@@ -200,7 +200,7 @@ void AddFolder::AddFilesOfFolders(const std::vector<std::string>& folders,
                 m_files.erase(cached);
             } else {
                 const std::string listed = folder.empty() ? std::string(1, m_separator) : folder;
-                files = m_fileSystem.ListFiles(FolderEntry(listed), pattern);
+                files = m_fileSystem.ListFiles(folderEntry(listed), pattern);
             }
             for (const FileSystem::Entry& file : files) {
                 if (!file.name.empty() && file.name[0] == '~')
@@ -213,12 +213,12 @@ void AddFolder::AddFilesOfFolders(const std::vector<std::string>& folders,
     }
 }
 
-void AddFolder::AddFilesOfTree(const std::string& folder, const std::string& pattern,
+void AddFolder::addFilesOfTree(const std::string& folder, const std::string& pattern,
                                const Add& add, ErrorReport& report, int line) {
-    std::vector<std::string> folders{FolderEntry(folder)};
+    std::vector<std::string> folders{folderEntry(folder)};
     m_pattern = pattern;
     GetSubDirectories2016(folders, true);
-    AddFilesOfFolders(folders, pattern, add, report, line);
+    addFilesOfFolders(folders, pattern, add, report, line);
     m_pattern.reset();
     m_files.clear();
 }

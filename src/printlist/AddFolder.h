@@ -21,7 +21,7 @@ class ErrorReportSink;
 // One AddFolder object is one scan: it remembers the folders it has entered, so that a folder that
 // a symbolic link makes loop back into the tree is not entered a second time.
 //
-// AddFilesOfTree reads each folder once: the matching files of a folder are taken from the same
+// addFilesOfTree reads each folder once: the matching files of a folder are taken from the same
 // reading that found its subfolders, and each is checked to exist (IsExistingFile) when it is
 // added. (Reading every folder twice, once for its subfolders and once for its files, and making
 // the open test twice cost about as much again as the whole scan.)
@@ -43,7 +43,7 @@ public:
               char separator = platform::pathSeparator());
 
     // "MorvathTitle2021/08/31.AddFolder.GetSubDirectories2016"
-    static std::string Location();
+    static std::string location();
 
     // Appends every subfolder, at every depth, of the folders in the list (each ending with the
     // separator): level by level, grouped by parent, in the order the file system lists them. A
@@ -66,17 +66,17 @@ public:
     // to `add` after NormalizePath. Each folder is one guarded step `line` of `report`, and the
     // window gets a turn before each folder (so that a large
     // tree's listing does not hold the window up).
-    void AddFilesOfFolders(const std::vector<std::string>& folders, const std::string& pattern,
+    void addFilesOfFolders(const std::vector<std::string>& folders, const std::string& pattern,
                            const Add& add, ErrorReport& report, int line);
 
     // The whole scan of one folder tree: GetSubDirectories2016 on the folder, then
-    // AddFilesOfFolders. The folder may end with the separator or not.
-    void AddFilesOfTree(const std::string& folder, const std::string& pattern, const Add& add,
+    // addFilesOfFolders. The folder may end with the separator or not.
+    void addFilesOfTree(const std::string& folder, const std::string& pattern, const Add& add,
                         ErrorReport& report, int line);
 
     // The folder as the first entry of a folder list: followed by one separator, unless it
     // already ends with one (a root).
-    std::string FolderEntry(const std::string& folder) const;
+    std::string folderEntry(const std::string& folder) const;
 
 private:
     bool isFolder(std::optional<std::uint32_t> attributes) const;
@@ -90,7 +90,7 @@ private:
     Yield m_yield;
     char m_separator;
     std::unordered_set<std::string> m_entered;
-    // While AddFilesOfTree runs: its pattern, and the matching files of each folder listed.
+    // While addFilesOfTree runs: its pattern, and the matching files of each folder listed.
     std::optional<std::string> m_pattern;
     std::unordered_map<std::string, std::vector<FileSystem::Entry>> m_files;
 };
@@ -105,7 +105,7 @@ bool HasBadNameChars(const std::string& name);
 bool HasBadNameChars(const platform::AnsiText& name);
 
 // The length of a text in characters as Windows counts them (UTF-16 units).
-std::size_t WindowsLength(const std::string& text);
+std::size_t windowsLength(const std::string& text);
 
 // Folder, one separator, name; a folder that already ends with the separator (a root) gets none.
-std::string JoinPath(const std::string& folder, const std::string& name, char separator);
+std::string joinPath(const std::string& folder, const std::string& name, char separator);

@@ -16,7 +16,7 @@
 
 QString PickFolder(UserDialogs& dialogs, QWidget* owner, const QString& prompt,
                    const QString& initial, char separator) {
-    QString folder = dialogs.PickFolder(owner, prompt, initial);
+    QString folder = dialogs.pickFolder(owner, prompt, initial);
     if (separator != '/')
         folder.replace(QLatin1Char('/'), QLatin1Char(separator));
     return folder;
@@ -40,12 +40,12 @@ void ListAdding::add(const std::string& path) {
     m_host.list->Add(QString::fromStdString(path));
 }
 
-void ListAdding::PushButton1_Click() {
+void ListAdding::addFiles() {
     ErrorReport report(*m_host.errors, ErrorReport::location("Form1", "PushButton1_Click"));
     QStringList files;
     report.step(1, [&] {
         // Several files of one folder may be chosen; no start folder is given.
-        files = m_host.dialogs->OpenFileNames(m_host.window, QString::fromLatin1(FilesDialogTitle),
+        files = m_host.dialogs->openFileNames(m_host.window, QString::fromLatin1(FilesDialogTitle),
                                               QString(), QString::fromLatin1(FilesDialogFilter));
         for (QString& file : files)
             file = QDir::toNativeSeparators(file);
@@ -57,7 +57,7 @@ void ListAdding::PushButton1_Click() {
         // The dialog's answer is the full path, taken as it is.
         report.step(2, [&] {
             if (files.first().size() + 1 > FileNameBufferSize) {
-                m_host.dialogs->MessageBox(m_host.window, QString::fromLatin1(TooManyFilesMessage),
+                m_host.dialogs->messageBox(m_host.window, QString::fromLatin1(TooManyFilesMessage),
                                            m_host.applicationTitle(), UserDialogs::Icon::None,
                                            UserDialogs::Buttons::Ok);
                 return;
@@ -77,7 +77,7 @@ void ListAdding::PushButton1_Click() {
     }
     if (needed > FileNameBufferSize) {
         report.step(3, [&] {
-            m_host.dialogs->MessageBox(m_host.window, QString::fromLatin1(TooManyFilesMessage),
+            m_host.dialogs->messageBox(m_host.window, QString::fromLatin1(TooManyFilesMessage),
                                        m_host.applicationTitle(), UserDialogs::Icon::None,
                                        UserDialogs::Buttons::Ok);
         });
@@ -85,35 +85,35 @@ void ListAdding::PushButton1_Click() {
     }
     for (qsizetype i = 0; i < names.size(); ++i)
         report.step(4, [&] {
-            add(NormalizePath(JoinPath(folders[i].toStdString(), names[i].toStdString(), separator),
+            add(NormalizePath(joinPath(folders[i].toStdString(), names[i].toStdString(), separator),
                               separator));
         });
 }
 
-void ListAdding::PushButton4_Click() {
+void ListAdding::addFolderTree() {
     ErrorReport report(*m_host.errors, ErrorReport::location("Form1", "PushButton4_Click"));
     QString extension;
     report.step(1, [&] {
-        extension = m_host.dialogs->InputBox(
+        extension = m_host.dialogs->inputBox(
             m_host.window, QString::fromLatin1(ExtensionPrompt), m_host.applicationTitle(),
-            m_host.settings->Read(QStringLiteral("Extension"), QStringLiteral("mpp")));
+            m_host.settings->read(QStringLiteral("Extension"), QStringLiteral("mpp")));
     });
     if (extension.isEmpty())
         return;
-    report.step(2, [&] { m_host.settings->Write(QStringLiteral("Extension"), extension); });
+    report.step(2, [&] { m_host.settings->write(QStringLiteral("Extension"), extension); });
     QString folder;
     report.step(3, [&] {
         folder = PickFolder(*m_host.dialogs, m_host.window, QString::fromLatin1(FolderPrompt),
-                            m_host.settings->Read(QStringLiteral("LastFolder"), QString()));
+                            m_host.settings->read(QStringLiteral("LastFolder"), QString()));
     });
     if (folder.isEmpty())
         return;
-    report.step(4, [&] { m_host.settings->Write(QStringLiteral("LastFolder"), folder); });
+    report.step(4, [&] { m_host.settings->write(QStringLiteral("LastFolder"), folder); });
     ++m_scansRunning;
     report.step(5, [&] { m_host.setBusy(true); });
     report.step(6, [&] {
         AddFolder scan(*m_host.fileSystem, *m_host.errors, [this] { yield(); });
-        scan.AddFilesOfTree(
+        scan.addFilesOfTree(
             folder.toStdString(), "*." + extension.toStdString(),
             [this](const std::string& path) { add(path); }, report, 7);
     });
@@ -124,12 +124,12 @@ void ListAdding::PushButton4_Click() {
         report.step(8, [&] { m_host.setBusy(false); });
 }
 
-void ListAdding::ListView1_OLEDragOver(const QMimeData* data, Qt::DropAction* effect) const {
+void ListAdding::filterDrop(const QMimeData* data, Qt::DropAction* effect) const {
     if (PrintListView::Files(data).isEmpty())
         *effect = Qt::IgnoreAction;
 }
 
-void ListAdding::ListView1_OLEDragDrop(const QStringList& files) {
+void ListAdding::addDropped(const QStringList& files) {
     ErrorReport report(*m_host.errors, ErrorReport::location("Form1", "ListView1_OLEDragDrop"));
     for (const QString& file : files) {
         const std::string path = file.toStdString();
@@ -144,7 +144,7 @@ void ListAdding::ListView1_OLEDragDrop(const QStringList& files) {
         }
         report.step(3, [&] {
             AddFolder scan(*m_host.fileSystem, *m_host.errors, [this] { yield(); });
-            scan.AddFilesOfTree(
+            scan.addFilesOfTree(
                 path, "*.*", [this](const std::string& found) { add(found); }, report, 4);
         });
     }

@@ -56,19 +56,19 @@ public:
     explicit ListAdding(Host host);
 
     // "Add Project File(s)"
-    void PushButton1_Click();
+    void addFiles();
     // "Add All Project Files In Folder"
-    void PushButton4_Click();
+    void addFolderTree();
     // Refuses (sets the effect to none) what offers no local files.
-    void ListView1_OLEDragOver(const QMimeData* data, Qt::DropAction* effect) const;
+    void filterDrop(const QMimeData* data, Qt::DropAction* effect) const;
     // Adds what was dropped: files as they are, folders scanned with "*.*".
-    void ListView1_OLEDragDrop(const QStringList& files);
+    void addDropped(const QStringList& files);
 
     // The window's turn during a scan: pending events are processed, but not more often than
     // every `interval` milliseconds (0: at every yield).
-    void SetYieldInterval(int milliseconds) { m_yieldInterval = milliseconds; }
+    void setYieldInterval(int milliseconds) { m_yieldInterval = milliseconds; }
     // Folder scans of the "Add All" button under way (a second may run inside the first).
-    int ScansRunning() const { return m_scansRunning; }
+    int scansRunning() const { return m_scansRunning; }
 
 private:
     void yield();

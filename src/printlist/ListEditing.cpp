@@ -27,18 +27,18 @@ template <typename Body> void quietly(Body&& body) {
 
 ListEditing::ListEditing(Host host) : m_host(std::move(host)) {}
 
-int ListEditing::DragItem() const {
+int ListEditing::dragItemPosition() const {
     return m_dragItem.isValid() ? m_dragItem.row() + 1 : 0;
 }
 
-void ListEditing::PushButton3_Click() {
+void ListEditing::moveUp() {
     ErrorReport report(*m_host.errors, ErrorReport::location("Form1", "PushButton3_Click"));
     PrintListView& view = *m_host.view;
     PrintListModel& list = *view.list();
     if (m_host.isBusy())
         return;
     int p = 0;
-    report.step(1, [&] { p = list.Count() == 0 ? 0 : view.SelectedIndex(); });
+    report.step(1, [&] { p = list.Count() == 0 ? 0 : view.selectedIndex(); });
     if (p == 0)
         return;
     if (p == 1) {
@@ -47,19 +47,19 @@ void ListEditing::PushButton3_Click() {
     }
     report.step(3, [&] { list.Add(p - 1, list.Text(p)); });
     report.step(4, [&] { list.Remove(p + 1); });
-    report.step(5, [&] { view.Select(p - 1); });
+    report.step(5, [&] { view.select(p - 1); });
     report.step(6, [&] { view.EnsureVisible(p - 1); });
     report.step(7, [&] { view.setFocus(); });
 }
 
-void ListEditing::PushButton5_Click() {
+void ListEditing::moveDown() {
     ErrorReport report(*m_host.errors, ErrorReport::location("Form1", "PushButton5_Click"));
     PrintListView& view = *m_host.view;
     PrintListModel& list = *view.list();
     if (m_host.isBusy())
         return;
     int p = 0;
-    report.step(1, [&] { p = list.Count() == 0 ? 0 : view.SelectedIndex(); });
+    report.step(1, [&] { p = list.Count() == 0 ? 0 : view.selectedIndex(); });
     if (p == 0)
         return;
     if (p >= list.Count()) {
@@ -68,12 +68,12 @@ void ListEditing::PushButton5_Click() {
     }
     report.step(3, [&] { list.Add(p + 2, list.Text(p)); });
     report.step(4, [&] { list.Remove(p); });
-    report.step(5, [&] { view.Select(p + 1); });
+    report.step(5, [&] { view.select(p + 1); });
     report.step(6, [&] { view.EnsureVisible(p + 1); });
     report.step(7, [&] { view.setFocus(); });
 }
 
-void ListEditing::PushButton6_Click() {
+void ListEditing::clearList() {
     ErrorReport report(*m_host.errors, ErrorReport::location("Form1", "PushButton6_Click"));
     if (m_host.isBusy())
         return;
@@ -87,17 +87,17 @@ void ListEditing::removeSelected() {
         PrintListView& view = *m_host.view;
         if (view.list()->Count() == 0)
             return;
-        const int p = view.SelectedIndex();
+        const int p = view.selectedIndex();
         if (p != 0)
             view.list()->Remove(p);
     });
 }
 
-void ListEditing::ListView1_DblClick() {
+void ListEditing::removeOnDoubleClick() {
     removeSelected();
 }
 
-bool ListEditing::ListView1_KeyDown(int key, Qt::KeyboardModifiers) {
+bool ListEditing::removeOnDeleteKey(int key, Qt::KeyboardModifiers) {
     // Key code 46, the Delete key.
     if (key != Qt::Key_Delete)
         return false;
@@ -105,11 +105,11 @@ bool ListEditing::ListView1_KeyDown(int key, Qt::KeyboardModifiers) {
     return true;
 }
 
-void ListEditing::ListView1_MouseDown(Qt::MouseButtons, const QPoint&) {
+void ListEditing::beginDrag(Qt::MouseButtons, const QPoint&) {
     m_mouseIsDown = true;
 }
 
-void ListEditing::ListView1_ItemClick(int position) {
+void ListEditing::pickDragItem(int position) {
     quietly([&] {
         PrintListView& view = *m_host.view;
         const QString iconFile =
@@ -118,21 +118,21 @@ void ListEditing::ListView1_ItemClick(int position) {
         quietly([&] {
             if (!QFileInfo(iconFile).isFile())
                 return;
-            const CursorFile icon = CursorFile::Load(iconFile);
+            const CursorFile icon = CursorFile::load(iconFile);
             // An icon used as a pointer points with its middle.
-            view.SetMouseIcon(QCursor(QPixmap::fromImage(icon.image)));
-            view.SetMousePointer(PrintListView::Pointer::Custom);
+            view.setMouseIcon(QCursor(QPixmap::fromImage(icon.image)));
+            view.setMousePointer(PrintListView::Pointer::Custom);
         });
         // Pressing on an entry never starts the system's drag and drop of it.
         view.setDragEnabled(false);
-        const int selected = view.SelectedIndex();
+        const int selected = view.selectedIndex();
         const int item = selected != 0 ? selected : position;
         m_dragItem = item != 0 ? QPersistentModelIndex(view.list()->index(item - 1))
                                : QPersistentModelIndex();
     });
 }
 
-void ListEditing::ListView1_MouseMove(Qt::MouseButtons, const QPoint& point) {
+void ListEditing::dragTo(Qt::MouseButtons, const QPoint& point) {
     quietly([&] {
         if (!m_host.isBusy())
             m_host.windowPointerToDefault();
@@ -143,7 +143,7 @@ void ListEditing::ListView1_MouseMove(Qt::MouseButtons, const QPoint& point) {
         PrintListView& view = *m_host.view;
         PrintListModel& list = *view.list();
         const int hit = view.HitTest(point);
-        const int drag = DragItem();
+        const int drag = dragItemPosition();
         if (hit == 0 || drag == 0)
             return;
         const QString dragged = list.Text(drag);
@@ -151,9 +151,9 @@ void ListEditing::ListView1_MouseMove(Qt::MouseButtons, const QPoint& point) {
         // An entry with the same text as the dragged one is passed over.
         if (dragged == under)
             return;
-        list.SetText(drag, under);
-        list.SetText(hit, dragged);
-        view.Select(hit);
+        list.setText(drag, under);
+        list.setText(hit, dragged);
+        view.select(hit);
         m_dragItem = QPersistentModelIndex(list.index(hit - 1));
         autoScroll(hit, point);
     });
@@ -165,7 +165,7 @@ void ListEditing::ListView1_MouseMove(Qt::MouseButtons, const QPoint& point) {
 // edge.
 void ListEditing::autoScroll(int hit, const QPoint& point) {
     PrintListView& view = *m_host.view;
-    const int band = std::max(view.RowHeight(hit), 1);
+    const int band = std::max(view.rowHeightAt(hit), 1);
     const int height = view.viewport()->height();
     if (point.y() < band) {
         if (hit > 1)
@@ -176,7 +176,7 @@ void ListEditing::autoScroll(int hit, const QPoint& point) {
     }
 }
 
-void ListEditing::ListView1_MouseUp(Qt::MouseButtons, const QPoint&) {
+void ListEditing::endDrag(Qt::MouseButtons, const QPoint&) {
     m_mouseIsDown = false;
-    quietly([&] { m_host.view->SetMousePointer(PrintListView::Pointer::Arrow); });
+    quietly([&] { m_host.view->setMousePointer(PrintListView::Pointer::Arrow); });
 }

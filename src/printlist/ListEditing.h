@@ -31,22 +31,22 @@ public:
     explicit ListEditing(Host host);
 
     // "Move Up", "Move Down", "Clear List"
-    void PushButton3_Click();
-    void PushButton5_Click();
-    void PushButton6_Click();
+    void moveUp();
+    void moveDown();
+    void clearList();
     // Removes the selected entry.
-    void ListView1_DblClick();
+    void removeOnDoubleClick();
     // The Delete key removes the selected entry; true when the key was taken.
-    bool ListView1_KeyDown(int key, Qt::KeyboardModifiers shift);
+    bool removeOnDeleteKey(int key, Qt::KeyboardModifiers shift);
     // The in-list drag. Positions are in the list's own (viewport) coordinates.
-    void ListView1_ItemClick(int position);
-    void ListView1_MouseDown(Qt::MouseButtons button, const QPoint& point);
-    void ListView1_MouseMove(Qt::MouseButtons button, const QPoint& point);
-    void ListView1_MouseUp(Qt::MouseButtons button, const QPoint& point);
+    void pickDragItem(int position);
+    void beginDrag(Qt::MouseButtons button, const QPoint& point);
+    void dragTo(Qt::MouseButtons button, const QPoint& point);
+    void endDrag(Qt::MouseButtons button, const QPoint& point);
 
-    bool MouseIsDown() const { return m_mouseIsDown; }
+    bool mouseIsDown() const { return m_mouseIsDown; }
     // The position of the entry that carries the dragged text; 0 when none.
-    int DragItem() const;
+    int dragItemPosition() const;
 
 private:
     void removeSelected();

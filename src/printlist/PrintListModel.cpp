@@ -40,14 +40,14 @@ QString PrintListModel::Text(int position) const {
     return m_texts[static_cast<std::size_t>(position - 1)];
 }
 
-void PrintListModel::SetText(int position, const QString& text) {
+void PrintListModel::setText(int position, const QString& text) {
     checkPosition(position, Count());
     m_texts[static_cast<std::size_t>(position - 1)] = text;
     const QModelIndex changed = index(position - 1);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
-void PrintListModel::SetColumnCaption(const QString& caption) {
+void PrintListModel::setColumnCaption(const QString& caption) {
     m_columnCaption = caption;
     emit headerDataChanged(Qt::Horizontal, 0, 0);
 }

@@ -21,10 +21,10 @@ public:
     void Remove(int position);
     void Clear();
     QString Text(int position) const;
-    void SetText(int position, const QString& text);
+    void setText(int position, const QString& text);
 
     // Header text of the one column; empty until the column is added.
-    void SetColumnCaption(const QString& caption);
+    void setColumnCaption(const QString& caption);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -39,19 +39,19 @@ PrintListView::PrintListView(PrintListModel* model, QWidget* parent)
     viewport()->setMouseTracking(true);
 }
 
-void PrintListView::AddColumn(const QString& caption, int widthTwips) {
-    m_model->SetColumnCaption(caption);
+void PrintListView::addColumn(const QString& caption, int widthTwips) {
+    m_model->setColumnCaption(caption);
     setColumnWidth(0, Twips::toPixels(widthTwips));
 }
 
-int PrintListView::SelectedIndex() const {
+int PrintListView::selectedIndex() const {
     const QModelIndex current = selectionModel()->currentIndex();
     if (!current.isValid() || !selectionModel()->isSelected(current))
         return 0;
     return current.row() + 1;
 }
 
-void PrintListView::Select(int position) {
+void PrintListView::select(int position) {
     const QModelIndex index = m_model->index(position - 1);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
@@ -65,13 +65,13 @@ int PrintListView::HitTest(const QPoint& point) const {
     return index.isValid() ? index.row() + 1 : 0;
 }
 
-int PrintListView::RowHeight(int position) const {
+int PrintListView::rowHeightAt(int position) const {
     const int row = (position >= 1 && position <= m_model->rowCount()) ? position - 1 : 0;
     const int height = rowHeight(m_model->index(row));
     return height > 0 ? height : fontMetrics().height();
 }
 
-void PrintListView::SetMousePointer(Pointer pointer) {
+void PrintListView::setMousePointer(Pointer pointer) {
     m_pointer = pointer;
     switch (pointer) {
     case Pointer::Default:
@@ -99,9 +99,9 @@ QStringList PrintListView::Files(const QMimeData* data) {
 void PrintListView::mousePressEvent(QMouseEvent* event) {
     QTreeView::mousePressEvent(event);
     const QPoint point = event->position().toPoint();
-    emit MouseDown(event->buttons(), point);
+    emit mouseDown(event->buttons(), point);
     if (const int position = HitTest(point))
-        emit ItemClick(position);
+        emit itemClick(position);
 }
 
 void PrintListView::mouseMoveEvent(QMouseEvent* event) {
@@ -109,22 +109,22 @@ void PrintListView::mouseMoveEvent(QMouseEvent* event) {
     // does that its own way.
     if (event->buttons() == Qt::NoButton)
         QTreeView::mouseMoveEvent(event);
-    emit MouseMove(event->buttons(), event->position().toPoint());
+    emit mouseMove(event->buttons(), event->position().toPoint());
 }
 
 void PrintListView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
-    emit MouseUp(event->button(), event->position().toPoint());
+    emit mouseUp(event->button(), event->position().toPoint());
 }
 
 void PrintListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
-    emit DblClick();
+    emit dblClick();
 }
 
 void PrintListView::keyPressEvent(QKeyEvent* event) {
     bool taken = false;
-    emit KeyDown(event->key(), event->modifiers(), &taken);
+    emit keyDown(event->key(), event->modifiers(), &taken);
     if (taken)
         event->accept();
     else
@@ -133,7 +133,7 @@ void PrintListView::keyPressEvent(QKeyEvent* event) {
 
 bool PrintListView::takesDrag(QDropEvent* event) {
     Qt::DropAction effect = event->proposedAction();
-    emit OLEDragOver(event->mimeData(), &effect);
+    emit oleDragOver(event->mimeData(), &effect);
     if (effect == Qt::IgnoreAction) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -168,5 +168,5 @@ void PrintListView::dropEvent(QDropEvent* event) {
     // The source waits until the drop returns; the files are added (and folders scanned) from
     // the event loop after that.
     QMetaObject::invokeMethod(
-        this, [this, files] { emit OLEDragDrop(files); }, Qt::QueuedConnection);
+        this, [this, files] { emit oleDragDrop(files); }, Qt::QueuedConnection);
 }

@@ -13,8 +13,8 @@ class QMimeData;
 // It reports what the user does to it as the list control's events, for the main window to
 // handle: mouse down, item click, mouse move and up (positions in its own viewport
 // coordinates), double-click and key down; and it is a drop target for the system's drag and
-// drop, asking OLEDragOver whether to take what is dragged and handing the dropped files to
-// OLEDragDrop once the drop itself has returned to the source.
+// drop, asking oleDragOver whether to take what is dragged and handing the dropped files to
+// oleDragDrop once the drop itself has returned to the source.
 class PrintListView : public QTreeView {
     Q_OBJECT
 
@@ -31,35 +31,35 @@ public:
     PrintListModel* list() const { return m_model; }
 
     // Gives the list its one column; the width is in twips (15 to a pixel).
-    void AddColumn(const QString& caption, int widthTwips);
+    void addColumn(const QString& caption, int widthTwips);
 
-    int SelectedIndex() const;
-    void Select(int position);
+    int selectedIndex() const;
+    void select(int position);
     void EnsureVisible(int position);
     // The entry under a point in the list's own (viewport) coordinates.
     int HitTest(const QPoint& point) const;
     // The height of an entry's row in pixels (of the first row when there is no such entry).
-    int RowHeight(int position) const;
+    int rowHeightAt(int position) const;
 
-    void SetMouseIcon(const QCursor& icon) { m_mouseIcon = icon; }
-    void SetMousePointer(Pointer pointer);
-    Pointer MousePointer() const { return m_pointer; }
+    void setMouseIcon(const QCursor& icon) { m_mouseIcon = icon; }
+    void setMousePointer(Pointer pointer);
+    Pointer mousePointer() const { return m_pointer; }
 
     // The files a drag offers: its local file URLs, in order, in the platform's notation.
     static QStringList Files(const QMimeData* data);
 
 signals:
-    void MouseDown(Qt::MouseButtons button, const QPoint& point);
-    void ItemClick(int position);
-    void MouseMove(Qt::MouseButtons button, const QPoint& point);
-    void MouseUp(Qt::MouseButtons button, const QPoint& point);
-    void DblClick();
+    void mouseDown(Qt::MouseButtons button, const QPoint& point);
+    void itemClick(int position);
+    void mouseMove(Qt::MouseButtons button, const QPoint& point);
+    void mouseUp(Qt::MouseButtons button, const QPoint& point);
+    void dblClick();
     // A handler that takes the key sets *taken; other keys are left to the list.
-    void KeyDown(int key, Qt::KeyboardModifiers shift, bool* taken);
+    void keyDown(int key, Qt::KeyboardModifiers shift, bool* taken);
     // The effect starts as the source proposes it; a handler that refuses sets it to
     // Qt::IgnoreAction.
-    void OLEDragOver(const QMimeData* data, Qt::DropAction* effect);
-    void OLEDragDrop(const QStringList& files);
+    void oleDragOver(const QMimeData* data, Qt::DropAction* effect);
+    void oleDragDrop(const QStringList& files);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -911,11 +911,11 @@ private:
 
 } // namespace
 
-Schedule MpxReader::Read(const std::string& path) {
-    return Parse(ProjectFileBytes::read(path), path);
+Schedule MpxReader::read(const std::string& path) {
+    return parse(ProjectFileBytes::read(path), path);
 }
 
-Schedule MpxReader::Parse(std::string_view data, const std::string& fileName) {
+Schedule MpxReader::parse(std::string_view data, const std::string& fileName) {
     try {
         return Parser().parse(data, fileName);
     } catch (const Malformed& malformed) {
@@ -923,6 +923,6 @@ Schedule MpxReader::Parse(std::string_view data, const std::string& fileName) {
     }
 }
 
-bool MpxReader::Recognises(std::string_view data) {
+bool MpxReader::recognises(std::string_view data) {
     return data.size() >= 4 && data.substr(0, 3) == "MPX";
 }

@@ -9,8 +9,8 @@
 // title and its tasks. Fails with ScheduleReadError naming the file and the reason.
 class MpxReader {
 public:
-    static Schedule Read(const std::string& path);
-    static Schedule Parse(std::string_view data, const std::string& fileName);
+    static Schedule read(const std::string& path);
+    static Schedule parse(std::string_view data, const std::string& fileName);
     // True when the data starts with an MPX header record.
-    static bool Recognises(std::string_view data);
+    static bool recognises(std::string_view data);
 };

@@ -599,11 +599,11 @@ private:
 
 } // namespace
 
-Schedule MspdiReader::Read(const std::string& path) {
-    return Parse(ProjectFileBytes::read(path), path);
+Schedule MspdiReader::read(const std::string& path) {
+    return parse(ProjectFileBytes::read(path), path);
 }
 
-Schedule MspdiReader::Parse(std::string_view data, const std::string& fileName) {
+Schedule MspdiReader::parse(std::string_view data, const std::string& fileName) {
     try {
         checkPieces(data);
         return Parser(data).parse(fileName);
@@ -612,7 +612,7 @@ Schedule MspdiReader::Parse(std::string_view data, const std::string& fileName) 
     }
 }
 
-bool MspdiReader::Recognises(std::string_view data) {
+bool MspdiReader::recognises(std::string_view data) {
     QXmlStreamReader xml(QByteArray::fromRawData(
         data.data(), static_cast<qsizetype>(std::min<std::size_t>(data.size(), 64 * 1024))));
     return xml.readNextStartElement() && xml.name() == u"Project";

@@ -8,9 +8,9 @@
 
 std::string PdfPrinterOutput::outputPath(KeyValueStore& store, const std::string& documentPath,
                                          const std::string& desktopFolder) {
-    const auto bypass = store.ReadString(storeKey, "BypassSaveAs");
+    const auto bypass = store.readString(storeKey, "BypassSaveAs");
     if (bypass && *bypass == "1") {
-        const auto output = store.ReadString(storeKey, "OutputFile");
+        const auto output = store.readString(storeKey, "OutputFile");
         if (!output || output->empty())
             throw Failure("The PDF printer has no output file set (\"OutputFile\" is empty).");
         if (output->front() != '/')

@@ -32,11 +32,11 @@ AutomationError memberNotFound(const std::string& name) {
 
 ProjectApplication::ProjectApplication(KeyValueStore& pdfPrinterStore) : m_store(pdfPrinterStore) {}
 
-Variant ProjectApplication::DefaultValue() {
+Variant ProjectApplication::defaultValue() {
     return std::string(applicationName);
 }
 
-Variant ProjectApplication::GetProperty(const std::string& name) {
+Variant ProjectApplication::getProperty(const std::string& name) {
     if (is(name, "Application") || is(name, "Parent"))
         return std::shared_ptr<AutomationObject>(shared_from_this());
     if (is(name, "Name"))
@@ -48,7 +48,7 @@ Variant ProjectApplication::GetProperty(const std::string& name) {
     throw memberNotFound(name);
 }
 
-Variant ProjectApplication::Call(const std::string& member, const std::vector<Variant>& positional,
+Variant ProjectApplication::call(const std::string& member, const std::vector<Variant>& positional,
                                  const std::vector<NamedArgument>& named) {
     if (m_quit)
         throw failure("The application has quit.");
@@ -61,7 +61,7 @@ Variant ProjectApplication::Call(const std::string& member, const std::vector<Va
     if (is(member, "Quit"))
         return quit(positional, named);
     if (positional.empty() && named.empty())
-        return GetProperty(member);
+        return getProperty(member);
     throw memberNotFound(member);
 }
 
@@ -78,7 +78,7 @@ Variant ProjectApplication::fileOpen(const std::vector<Variant>& positional,
     if (args.given(2) && args.boolean(2).value_or(false))
         throw failure("FileOpen cannot merge projects in this server.");
     try {
-        m_schedule = ScheduleReader::Read(path);
+        m_schedule = ScheduleReader::read(path);
     } catch (const Failure& readFailure) {
         throw failure(readFailure.what());
     }

@@ -20,10 +20,10 @@ public:
     // The store is the PDF printer's, read when a job goes to that printer.
     explicit ProjectApplication(KeyValueStore& pdfPrinterStore);
 
-    Variant GetProperty(const std::string& name) override;
-    Variant Call(const std::string& member, const std::vector<Variant>& positional,
+    Variant getProperty(const std::string& name) override;
+    Variant call(const std::string& member, const std::vector<Variant>& positional,
                  const std::vector<NamedArgument>& named = {}) override;
-    Variant DefaultValue() override;
+    Variant defaultValue() override;
 
     bool quitRequested() const { return m_quit; }
     const std::optional<Schedule>& activeProject() const { return m_schedule; }

@@ -60,9 +60,9 @@ json RequestDispatcher::handle(const json& request) {
 
     const std::string operation = op.get<std::string>();
     if (operation == "default")
-        return JsonVariant::encode(m_application->DefaultValue(), objectId);
+        return JsonVariant::encode(m_application->defaultValue(), objectId);
     if (operation == "get")
-        return JsonVariant::encode(m_application->GetProperty(memberName()), objectId);
+        return JsonVariant::encode(m_application->getProperty(memberName()), objectId);
     if (operation == "call") {
         const std::string name = memberName();
         const json& args = member(request, "args", noList);
@@ -79,7 +79,7 @@ json RequestDispatcher::handle(const json& request) {
             namedArguments.push_back(
                 {n[0].get<std::string>(), JsonVariant::decode(n[1], objectOf)});
         }
-        return JsonVariant::encode(m_application->Call(name, positional, namedArguments), objectId);
+        return JsonVariant::encode(m_application->call(name, positional, namedArguments), objectId);
     }
     throw BadRequest{"the operation \"" + operation + "\" is not known"};
 }

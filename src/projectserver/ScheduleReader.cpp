@@ -20,14 +20,14 @@ struct Format {
 
 // One line per format the server reads.
 constexpr Format formats[] = {
-    {".xml", &MspdiReader::Recognises, &MspdiReader::Parse},
-    {".mpx", &MpxReader::Recognises, &MpxReader::Parse},
-    {".mpp", &MppReader::Recognises, &MppReader::Parse},
+    {".xml", &MspdiReader::recognises, &MspdiReader::parse},
+    {".mpx", &MpxReader::recognises, &MpxReader::parse},
+    {".mpp", &MppReader::recognises, &MppReader::parse},
 };
 
 } // namespace
 
-Schedule ScheduleReader::Read(const std::string& path) {
+Schedule ScheduleReader::read(const std::string& path) {
     const std::string data = ProjectFileBytes::read(path);
     for (const Format& format : formats)
         if (format.recognises(data))

@@ -8,5 +8,5 @@
 // by its extension. Fails with ScheduleReadError naming the file and the reason.
 class ScheduleReader {
 public:
-    static Schedule Read(const std::string& path);
+    static Schedule read(const std::string& path);
 };

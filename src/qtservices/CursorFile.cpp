@@ -117,7 +117,7 @@ QImage readBitmap(const QByteArray& data, qsizetype start, qsizetype size) {
 
 } // namespace
 
-CursorFile CursorFile::Parse(const QByteArray& data) {
+CursorFile CursorFile::parse(const QByteArray& data) {
     const Reader in(data);
     if (!in.has(0, 6) || in.u16(0) != 0)
         malformed("not an icon or cursor file");
@@ -149,12 +149,12 @@ CursorFile CursorFile::Parse(const QByteArray& data) {
     return result;
 }
 
-CursorFile CursorFile::Load(const QString& path) {
+CursorFile CursorFile::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure("File not found: " + path.toStdString());
     // Icon and cursor files are small; a huge one is not what we look for.
     if (file.size() > 4 * 1024 * 1024)
         malformed("the file is too large");
-    return Parse(file.readAll());
+    return parse(file.readAll());
 }

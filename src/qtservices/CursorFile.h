@@ -13,6 +13,6 @@ public:
     QImage image;
     QPoint hotSpot; // (0, 0) for icons
 
-    static CursorFile Load(const QString& path);
-    static CursorFile Parse(const QByteArray& data);
+    static CursorFile load(const QString& path);
+    static CursorFile parse(const QByteArray& data);
 };

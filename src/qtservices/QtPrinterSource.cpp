@@ -11,7 +11,7 @@ QtPrinterSource::QtPrinterSource()
 QtPrinterSource::QtPrinterSource(bool listBuiltInPdfPrinter)
     : m_listBuiltInPdfPrinter(listBuiltInPdfPrinter) {}
 
-std::vector<std::string> QtPrinterSource::PrinterNames() {
+std::vector<std::string> QtPrinterSource::printerNames() {
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         names.push_back(name.toStdString());
@@ -20,6 +20,6 @@ std::vector<std::string> QtPrinterSource::PrinterNames() {
     return names;
 }
 
-std::string QtPrinterSource::DefaultPrinterName() {
+std::string QtPrinterSource::defaultPrinterName() {
     return QPrinterInfo::defaultPrinterName().toStdString();
 }

@@ -10,8 +10,8 @@ public:
     // For tests: whether the built-in PDF printer is listed, whatever the platform.
     explicit QtPrinterSource(bool listBuiltInPdfPrinter);
 
-    std::vector<std::string> PrinterNames() override;
-    std::string DefaultPrinterName() override;
+    std::vector<std::string> printerNames() override;
+    std::string defaultPrinterName() override;
 
 private:
     bool m_listBuiltInPdfPrinter;

@@ -13,7 +13,7 @@ QString shownText(QString text) {
 
 } // namespace
 
-UserDialogs::Answer QtUserDialogs::MessageBox(QWidget* parent, const QString& text,
+UserDialogs::Answer QtUserDialogs::messageBox(QWidget* parent, const QString& text,
                                               const QString& caption, Icon icon, Buttons buttons) {
     QMessageBox box(parent);
     box.setWindowTitle(caption);
@@ -58,7 +58,7 @@ UserDialogs::Answer QtUserDialogs::MessageBox(QWidget* parent, const QString& te
     }
 }
 
-QString QtUserDialogs::InputBox(QWidget* parent, const QString& prompt, const QString& title,
+QString QtUserDialogs::inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                 const QString& defaultText) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);
@@ -67,12 +67,12 @@ QString QtUserDialogs::InputBox(QWidget* parent, const QString& prompt, const QS
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
-QStringList QtUserDialogs::OpenFileNames(QWidget* parent, const QString& title,
+QStringList QtUserDialogs::openFileNames(QWidget* parent, const QString& title,
                                          const QString& folder, const QString& filter) {
     return QFileDialog::getOpenFileNames(parent, title, folder, filter);
 }
 
-QString QtUserDialogs::PickFolder(QWidget* parent, const QString& title,
+QString QtUserDialogs::pickFolder(QWidget* parent, const QString& title,
                                   const QString& startFolder) {
     return QFileDialog::getExistingDirectory(parent, title, startFolder);
 }

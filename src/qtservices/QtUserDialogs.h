@@ -5,11 +5,11 @@
 // The platform's own dialogs, through Qt.
 class QtUserDialogs : public UserDialogs {
 public:
-    Answer MessageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
+    Answer messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                       Buttons buttons) override;
-    QString InputBox(QWidget* parent, const QString& prompt, const QString& title,
+    QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                      const QString& defaultText) override;
-    QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+    QStringList openFileNames(QWidget* parent, const QString& title, const QString& folder,
                               const QString& filter) override;
-    QString PickFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+    QString pickFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
 };

@@ -25,12 +25,12 @@ SettingsStore::SettingsStore(const QString& iniFile)
 
 SettingsStore::~SettingsStore() = default;
 
-QString SettingsStore::Read(const QString& key, const QString& defaultValue) const {
+QString SettingsStore::read(const QString& key, const QString& defaultValue) const {
     return m_settings->value(fullKey(key), defaultValue).toString();
 }
 
-int SettingsStore::ReadNumber(const QString& key, int defaultValue) const {
-    const QString text = Read(key, QString::number(defaultValue));
+int SettingsStore::readNumber(const QString& key, int defaultValue) const {
+    const QString text = read(key, QString::number(defaultValue));
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);
     if (!ok)
@@ -38,7 +38,7 @@ int SettingsStore::ReadNumber(const QString& key, int defaultValue) const {
     return number;
 }
 
-void SettingsStore::Write(const QString& key, const QString& value) {
+void SettingsStore::write(const QString& key, const QString& value) {
     // A QSettings keeps the first error status it meets for good: every write gets a fresh one,
     // so that one failed write does not make every later one look failed.
     m_settings = m_open();

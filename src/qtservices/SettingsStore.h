@@ -22,10 +22,10 @@ public:
     explicit SettingsStore(const QString& iniFile);
     ~SettingsStore();
 
-    QString Read(const QString& key, const QString& defaultValue) const;
+    QString read(const QString& key, const QString& defaultValue) const;
     // Reads a whole number; a value that is not one is a failure.
-    int ReadNumber(const QString& key, int defaultValue) const;
-    void Write(const QString& key, const QString& value);
+    int readNumber(const QString& key, int defaultValue) const;
+    void write(const QString& key, const QString& value);
 
     QString location() const;
 

@@ -15,15 +15,15 @@ public:
 
     virtual ~UserDialogs() = default;
 
-    virtual Answer MessageBox(QWidget* parent, const QString& text, const QString& caption,
+    virtual Answer messageBox(QWidget* parent, const QString& text, const QString& caption,
                               Icon icon, Buttons buttons) = 0;
     // The typed text; an empty text when the user cancels, as an input box answers.
-    virtual QString InputBox(QWidget* parent, const QString& prompt, const QString& title,
+    virtual QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
     // The chosen files; empty when the user cancels.
-    virtual QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+    virtual QStringList openFileNames(QWidget* parent, const QString& title, const QString& folder,
                                       const QString& filter) = 0;
     // The chosen folder; empty when the user cancels.
-    virtual QString PickFolder(QWidget* parent, const QString& title,
+    virtual QString pickFolder(QWidget* parent, const QString& title,
                                const QString& startFolder) = 0;
 };

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-void WindowPointer::Set(State state) {
+void WindowPointer::set(State state) {
     m_state = state;
     switch (state) {
     case State::Default:
@@ -21,20 +21,20 @@ void WindowPointer::Set(State state) {
     }
 }
 
-void WindowPointer::LoadHand(const QString& cursorFile) {
+void WindowPointer::loadHand(const QString& cursorFile) {
     if (!FileExists(cursorFile.toStdString()))
         return;
-    const CursorFile cursor = CursorFile::Load(cursorFile);
+    const CursorFile cursor = CursorFile::load(cursorFile);
     m_hand = QCursor(QPixmap::fromImage(cursor.image), cursor.hotSpot.x(), cursor.hotSpot.y());
     m_hasHand = true;
 }
 
-void WindowPointer::OverButton() {
+void WindowPointer::overButton() {
     if (m_state != State::Busy)
-        Set(State::Custom);
+        set(State::Custom);
 }
 
-void WindowPointer::OverBackground() {
+void WindowPointer::overBackground() {
     if (m_state != State::Busy)
-        Set(State::Default);
+        set(State::Default);
 }

@@ -13,16 +13,16 @@ public:
 
     explicit WindowPointer(QWidget& window) : m_window(window) {}
 
-    State Get() const { return m_state; }
-    void Set(State state);
+    State get() const { return m_state; }
+    void set(State state);
     // Takes the hand from the cursor file when the file is there; a damaged file is a Failure.
-    void LoadHand(const QString& cursorFile);
-    bool HasHand() const { return m_hasHand; }
+    void loadHand(const QString& cursorFile);
+    bool hasHand() const { return m_hasHand; }
 
     // Over a button the hand, over the background or a frame the arrow; neither ever replaces
     // the hourglass.
-    void OverButton();
-    void OverBackground();
+    void overButton();
+    void overBackground();
 
 private:
     QWidget& m_window;

@@ -8,27 +8,27 @@
 
 #include <QDir>
 
-QString SampleFiles::StoredText(const std::string& scrambled) {
+QString SampleFiles::storedText(const std::string& scrambled) {
     return QString::fromLatin1(scrambled.data(), static_cast<qsizetype>(scrambled.size()));
 }
 
-std::string SampleFiles::ScrambledBytes(const QString& stored) {
+std::string SampleFiles::scrambledBytes(const QString& stored) {
     const QByteArray bytes = stored.toLatin1();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void SampleFiles::Record(SettingsStore& settings, FileSystem& files, const QString& programFolder,
+void SampleFiles::record(SettingsStore& settings, FileSystem& files, const QString& programFolder,
                          const Yield& yield) {
     const std::string folder = QDir::toNativeSeparators(programFolder).toStdString();
-    const auto names = SampleSnapshot::FileNames(files, SampleSnapshot::Folder(folder));
-    settings.Write(QString::fromLatin1(SampleSnapshot::SettingName),
-                   StoredText(SampleSnapshot::Record(folder, names, yield)));
+    const auto names = SampleSnapshot::fileNames(files, SampleSnapshot::folder(folder));
+    settings.write(QString::fromLatin1(SampleSnapshot::SettingName),
+                   storedText(SampleSnapshot::record(folder, names, yield)));
 }
 
-int SampleFiles::Load(const SettingsStore& settings, PrintListModel& list, const Yield& yield) {
-    const QString stored = settings.Read(QString::fromLatin1(SampleSnapshot::SettingName), {});
+int SampleFiles::load(const SettingsStore& settings, PrintListModel& list, const Yield& yield) {
+    const QString stored = settings.read(QString::fromLatin1(SampleSnapshot::SettingName), {});
     int added = 0;
-    for (const std::string& path : SampleSnapshot::Paths(ScrambledBytes(stored), yield)) {
+    for (const std::string& path : SampleSnapshot::paths(scrambledBytes(stored), yield)) {
         const QString text = QString::fromStdString(path);
         if (FileExists(path) && !ContainsPath(list, text)) {
             list.Add(text);
@@ -38,7 +38,7 @@ int SampleFiles::Load(const SettingsStore& settings, PrintListModel& list, const
     return added;
 }
 
-QString SampleFiles::FolderToOpen(const QString& programFolder) {
+QString SampleFiles::folderToOpen(const QString& programFolder) {
     const QChar separator = QChar::fromLatin1(platform::pathSeparator());
     return QDir::toNativeSeparators(programFolder) + separator +
            QString::fromLatin1(SampleSnapshot::FolderName) + separator;

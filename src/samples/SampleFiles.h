@@ -17,14 +17,14 @@ public:
     using Yield = std::function<void()>;
 
     // The scrambled value as stored: one character per 8-bit code, so it reads back exactly.
-    static QString StoredText(const std::string& scrambled);
-    static std::string ScrambledBytes(const QString& stored);
+    static QString storedText(const std::string& scrambled);
+    static std::string scrambledBytes(const QString& stored);
 
     // Records the files now in the sample folder. Failures go to the caller.
-    static void Record(SettingsStore& settings, FileSystem& files, const QString& programFolder,
+    static void record(SettingsStore& settings, FileSystem& files, const QString& programFolder,
                        const Yield& yield = {});
     // Appends every recorded file that exists and is not in the list yet; returns how many.
-    static int Load(const SettingsStore& settings, PrintListModel& list, const Yield& yield = {});
+    static int load(const SettingsStore& settings, PrintListModel& list, const Yield& yield = {});
     // The sample folder with a trailing separator, as it is opened for the user.
-    static QString FolderToOpen(const QString& programFolder);
+    static QString folderToOpen(const QString& programFolder);
 };

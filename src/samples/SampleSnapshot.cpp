@@ -4,20 +4,20 @@
 #include "platform/Platform.h"
 #include "samples/ScrambleText.h"
 
-std::string SampleSnapshot::Folder(const std::string& programFolder) {
+std::string SampleSnapshot::folder(const std::string& programFolder) {
     return programFolder + platform::pathSeparator() + FolderName;
 }
 
-std::vector<std::string> SampleSnapshot::FileNames(FileSystem& files, const std::string& folder) {
+std::vector<std::string> SampleSnapshot::fileNames(FileSystem& files, const std::string& folder) {
     std::vector<std::string> names;
     for (const FileSystem::Entry& entry : files.ListFiles(folder, "*.*"))
         names.push_back(entry.name);
     return names;
 }
 
-std::string SampleSnapshot::Record(const std::string& programFolder,
+std::string SampleSnapshot::record(const std::string& programFolder,
                                    const std::vector<std::string>& names, const Yield& yield) {
-    const std::string prefix = Folder(programFolder) + platform::pathSeparator();
+    const std::string prefix = folder(programFolder) + platform::pathSeparator();
     std::string joined;
     for (const std::string& name : names)
         joined += prefix + name + Separator;
@@ -26,7 +26,7 @@ std::string SampleSnapshot::Record(const std::string& programFolder,
     return ScrambleText(joined, SampleKey, yield);
 }
 
-std::vector<std::string> SampleSnapshot::Paths(const std::string& stored, const Yield& yield) {
+std::vector<std::string> SampleSnapshot::paths(const std::string& stored, const Yield& yield) {
     const std::string joined = UnscrambleText(stored, SampleKey, yield);
     std::vector<std::string> paths;
     if (joined.empty())

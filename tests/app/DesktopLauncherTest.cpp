@@ -25,7 +25,7 @@ TEST(DesktopLauncherTest, AFolderWithAwkwardCharactersOpensAsItsFileAddress) {
     const QString folder = dir.filePath("Program \"Files\" #1 & $HOME; rm/Samples/");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
-    DesktopLauncher().OpenAddress(folder);
+    DesktopLauncher().openAddress(folder);
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.first(), QUrl::fromLocalFile(folder));

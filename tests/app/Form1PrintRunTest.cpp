@@ -37,14 +37,14 @@ TEST_F(Form1PrintRunTest, StartPrintingPrintsTheListAndSaysDone) {
     bool printingDuringWait = false;
     bed.waiter.during = [&] {
         textDuringWait = form.ProgressBar1()->text();
-        valueDuringWait = form.ProgressBar1()->Value();
-        busyDuringWait = form.IsBusy();
+        valueDuringWait = form.ProgressBar1()->progress();
+        busyDuringWait = form.isBusy();
         printingDuringWait = form.IsPrinting();
         // A second press while the run works is ignored.
-        form.PushButton(2)->click();
+        form.pushButton(2)->click();
     };
     bed.log.clear();
-    form.PushButton(2)->click();
+    form.pushButton(2)->click();
 
     EXPECT_EQ(textDuringWait, "Processing: a.mpp");
     EXPECT_DOUBLE_EQ(valueDuringWait, 100.0);
@@ -55,17 +55,17 @@ TEST_F(Form1PrintRunTest, StartPrintingPrintsTheListAndSaysDone) {
                                                      "\"Office Laser\")"));
     EXPECT_EQ(bed.log.entries.back(), "wait 6");
     EXPECT_EQ(form.ProgressBar1()->text(), "Progress Bar");
-    EXPECT_DOUBLE_EQ(form.ProgressBar1()->Value(), 0.0);
-    EXPECT_FALSE(form.IsBusy());
+    EXPECT_DOUBLE_EQ(form.ProgressBar1()->progress(), 0.0);
+    EXPECT_FALSE(form.isBusy());
     EXPECT_FALSE(form.IsPrinting());
     ASSERT_EQ(bed.dialogs.shown.size(), 1);
     EXPECT_EQ(bed.dialogs.shown[0].text, "Done.");
-    EXPECT_EQ(bed.dialogs.shown[0].caption, form.ApplicationTitle());
+    EXPECT_EQ(bed.dialogs.shown[0].caption, form.applicationTitle());
     EXPECT_EQ(bed.dialogs.shown[0].icon, UserDialogs::Icon::None);
 }
 
 TEST_F(Form1PrintRunTest, AnEmptyListSaysSoInAMessageBox) {
-    form.PushButton(2)->click();
+    form.pushButton(2)->click();
     EXPECT_EQ(bed.dialogs.messages(), QStringList{"No files added."});
     EXPECT_FALSE(form.IsPrinting());
 }
@@ -73,14 +73,14 @@ TEST_F(Form1PrintRunTest, AnEmptyListSaysSoInAMessageBox) {
 TEST_F(Form1PrintRunTest, ARunningProjectIsAskedAboutWithYesAndNo) {
     form.ListItems()->Add("/plans/a.mpp");
     bed.automation.runningInstance = Variant("Microsoft Project");
-    form.PushButton(2)->click();
+    form.pushButton(2)->click();
     ASSERT_EQ(bed.dialogs.shown.size(), 1);
     EXPECT_EQ(bed.dialogs.shown[0].buttons, UserDialogs::Buttons::YesNo);
     EXPECT_EQ(bed.automation.created(), 0);
 }
 
 TEST_F(Form1PrintRunTest, ThePdfPrinterShowsTheFolderWindowAndUsesItsFolder) {
-    bed.settings->Write("Backup Path", "/out/");
+    bed.settings->write("Backup Path", "/out/");
     form.ListItems()->Add("/plans/Site Plan.mpp");
     form.Combo1()->setCurrentText(PdfPrinterName);
     int windowsShown = 0;
@@ -91,14 +91,14 @@ TEST_F(Form1PrintRunTest, ThePdfPrinterShowsTheFolderWindowAndUsesItsFolder) {
             window->close();
         }
     });
-    form.PushButton(2)->click();
+    form.pushButton(2)->click();
     EXPECT_EQ(windowsShown, 1);
-    EXPECT_EQ(form.PrintRunEngine()->Pdf().PdfOutputFolder(), "/pdfs/");
+    EXPECT_EQ(form.printRunEngine()->pdf().PdfOutputFolder(), "/pdfs/");
     const auto written =
-        bed.pdfPrinterStore.ReadString("Software\\Veskari PDF Writer", "OutputFile");
+        bed.pdfPrinterStore.readString("Software\\Veskari PDF Writer", "OutputFile");
     ASSERT_TRUE(written.has_value());
     EXPECT_THAT(*written, ::testing::EndsWith("/pdfs/Site Plan.pdf"));
-    EXPECT_EQ(bed.settings->Read("Backup Path", ""), "/pdfs/");
+    EXPECT_EQ(bed.settings->read("Backup Path", ""), "/pdfs/");
 }
 
 TEST(Form1StartupChecksTest, AnInstalledPdfPrinterAndProjectShowNothing) {
@@ -118,7 +118,7 @@ TEST(Form1StartupChecksTest, BothMissingGiveTheInstructionsFirstAndEndTheProgram
     EXPECT_TRUE(messages[0].startsWith("Veskari PDF Writer is not installed."));
     EXPECT_EQ(messages[1], "Microsoft Project is not installed on this computer. You need to "
                            "have it installed to use this software without error.");
-    EXPECT_EQ(bed.dialogs.shown[1].caption, bed.form().ApplicationTitle());
+    EXPECT_EQ(bed.dialogs.shown[1].caption, bed.form().applicationTitle());
 }
 
 TEST(Form1StartupChecksTest, NoPrintersAtAllShowTheInstructionsAndStartUpGoesOn) {

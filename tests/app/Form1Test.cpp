@@ -87,7 +87,7 @@ TEST(Form1Test, StartUpReachesTheWindowWithCaptionTitleAndColumn) {
     Form1& form = bed.form();
     EXPECT_TRUE(form.Form_Load());
     EXPECT_EQ(form.windowTitle(), "Tandorel");
-    EXPECT_EQ(form.ApplicationTitle(), "Tandorel");
+    EXPECT_EQ(form.applicationTitle(), "Tandorel");
     // An icon of a file that is not there is not null, but it has no picture.
     EXPECT_FALSE(form.windowIcon().pixmap(32).isNull());
     EXPECT_EQ(form.ListItems()->Count(), 0);
@@ -109,7 +109,7 @@ TEST(Form1Test, AFailingStepIsReportedWithItsNumberAndStartUpGoesOn) {
     EXPECT_EQ(report.buttons, UserDialogs::Buttons::Ok);
     EXPECT_TRUE(report.text.contains("\r\nin Orlimbe2021/08/31.Form1.Form_Load at line 4\r\r"))
         << report.text.toStdString();
-    EXPECT_FALSE(form.HasHandCursor());
+    EXPECT_FALSE(form.hasHandCursor());
     // The steps after the failing one ran.
     EXPECT_EQ(form.ListItems()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
               "Project File(s)");
@@ -120,7 +120,7 @@ TEST(Form1Test, SkinPresentRecoloursAndStylesTheWindow) {
     bed.writeProgramFile("x/o.cjs", "QPushButton { color: rgb(200, 0, 0); }");
     Form1& form = bed.form();
     form.Form_Load();
-    EXPECT_TRUE(form.IsSkinned());
+    EXPECT_TRUE(form.isSkinned());
     EXPECT_EQ(form.styleSheet(), "QPushButton { color: rgb(200, 0, 0); }");
     EXPECT_TRUE(form.Frame1()->autoFillBackground());
     EXPECT_TRUE(form.Frame2()->autoFillBackground());
@@ -133,7 +133,7 @@ TEST(Form1Test, SkinAbsentKeepsTheDesignColours) {
     Form1& form = bed.form();
     const QColor designColour = form.palette().color(QPalette::Window);
     form.Form_Load();
-    EXPECT_FALSE(form.IsSkinned());
+    EXPECT_FALSE(form.isSkinned());
     EXPECT_TRUE(form.styleSheet().isEmpty());
     EXPECT_FALSE(form.Frame1()->autoFillBackground());
     EXPECT_EQ(form.palette().color(QPalette::Window), designColour);
@@ -160,10 +160,10 @@ TEST_P(PointerRuleTest, FollowsThePointerButNeverReplacesTheHourglass) {
         bed.copyDataFile("HAND-M.CUR");
     Form1& form = bed.form();
     form.Form_Load();
-    form.SetMousePointer(c.before);
+    form.setMousePointer(c.before);
     switch (c.move) {
     case Move::Button:
-        form.PushButton_MouseMove();
+        form.pushButtonMouseMove();
         break;
     case Move::Background:
         form.Form_MouseMove();
@@ -175,7 +175,7 @@ TEST_P(PointerRuleTest, FollowsThePointerButNeverReplacesTheHourglass) {
         form.Frame2_MouseMove();
         break;
     }
-    EXPECT_EQ(form.MousePointer(), c.after);
+    EXPECT_EQ(form.mousePointer(), c.after);
     EXPECT_EQ(form.cursor().shape(), c.shape);
     EXPECT_TRUE(bed.dialogs.shown.isEmpty());
 }
@@ -203,10 +203,10 @@ TEST(Form1Test, RealMouseEventsReachThePointerRules) {
     Form1& form = bed.form();
     form.Form_Load();
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(form.PushButton(2), &enter);
-    EXPECT_EQ(form.MousePointer(), Form1::Pointer::Custom);
+    QApplication::sendEvent(form.pushButton(2), &enter);
+    EXPECT_EQ(form.mousePointer(), Form1::Pointer::Custom);
     QApplication::sendEvent(form.Frame1(), &enter);
-    EXPECT_EQ(form.MousePointer(), Form1::Pointer::Default);
+    EXPECT_EQ(form.mousePointer(), Form1::Pointer::Default);
 }
 
 struct WebSiteCase {

@@ -49,9 +49,9 @@ TEST_P(PrinterChoicesStartTest, SelectsTheRememberedOrDefaultEntries) {
     bed.printers.defaultName = c.defaultPrinter;
     bed.printers.defaultFails = c.defaultFails;
     if (c.storedPrinter)
-        bed.settings->Write("Combo1", *c.storedPrinter);
+        bed.settings->write("Combo1", *c.storedPrinter);
     if (c.storedPause)
-        bed.settings->Write("Combo2", *c.storedPause);
+        bed.settings->write("Combo2", *c.storedPause);
     Form1& form = bed.form();
     EXPECT_TRUE(form.Form_Load());
 
@@ -71,7 +71,7 @@ TEST_P(PrinterChoicesStartTest, SelectsTheRememberedOrDefaultEntries) {
 
     // A selection is stored as its index; a value that selected nothing is left as it was; a
     // stored value that names no entry is reported once and replaced by the default.
-    const QString printerSetting = bed.settings->Read("Combo1", "(none)");
+    const QString printerSetting = bed.settings->read("Combo1", "(none)");
     if (c.printerAfter)
         EXPECT_EQ(printerSetting, *c.printerAfter);
     else if (c.printerIndex >= 0)
@@ -79,11 +79,11 @@ TEST_P(PrinterChoicesStartTest, SelectsTheRememberedOrDefaultEntries) {
     else
         EXPECT_EQ(printerSetting, c.storedPrinter.value_or("(none)"));
     if (c.pauseAfter)
-        EXPECT_EQ(bed.settings->Read("Combo2", ""), *c.pauseAfter);
+        EXPECT_EQ(bed.settings->read("Combo2", ""), *c.pauseAfter);
     else if (c.pauseIndex >= 0)
-        EXPECT_EQ(bed.settings->Read("Combo2", ""), QString::number(c.pauseIndex));
+        EXPECT_EQ(bed.settings->read("Combo2", ""), QString::number(c.pauseIndex));
     else
-        EXPECT_EQ(bed.settings->Read("Combo2", ""), c.storedPause.value_or(""));
+        EXPECT_EQ(bed.settings->read("Combo2", ""), c.storedPause.value_or(""));
 }
 
 const QString Line10 = " @ Orlimbe2021/08/31.Form1.Form_Load at line 10";
@@ -177,9 +177,9 @@ TEST(PrinterChoicesTest, AChosenPrinterIsRememberedByPositionNotByName) {
     Form1& form = bed.form();
     form.Form_Load();
     form.Combo1()->setCurrentIndex(2); // as the user picks it
-    EXPECT_EQ(bed.settings->Read("Combo1", ""), "2");
+    EXPECT_EQ(bed.settings->read("Combo1", ""), "2");
     form.Combo2()->setCurrentIndex(0);
-    EXPECT_EQ(bed.settings->Read("Combo2", ""), "0");
+    EXPECT_EQ(bed.settings->read("Combo2", ""), "0");
 
     // Next start: other printers are installed; the third is selected whatever it is now.
     FakePrinterSource later;
@@ -199,9 +199,9 @@ TEST(PrinterChoicesTest, ChangeAndClickOfThePauseListStoreAlike) {
     Form1& form = bed.form();
     form.Form_Load();
     form.Combo2()->setCurrentIndex(3);
-    bed.settings->Write("Combo2", "x");
+    bed.settings->write("Combo2", "x");
     form.Combo2_Change();
-    EXPECT_EQ(bed.settings->Read("Combo2", ""), "3");
+    EXPECT_EQ(bed.settings->read("Combo2", ""), "3");
 }
 
 TEST(PrinterChoicesTest, AChoiceThatCannotBeStoredIsReportedAndTheWindowGoesOn) {
@@ -234,14 +234,14 @@ TEST(PrinterChoicesTest, QuestionMarkExplainsThePauseAndChangesNothing) {
     const QByteArray before = ini.readAll();
     ini.close();
 
-    form.PushButton(8)->click();
+    form.pushButton(8)->click();
 
     ASSERT_EQ(bed.dialogs.shown.size(), 1);
     const auto& shown = bed.dialogs.shown.first();
     EXPECT_EQ(shown.text, "Please use this pause feature if blank pages are being printed or if "
                           "files are being skipped.\r\n\r\nBy pausing, you will give time for the "
                           "print jobs to queue properly with the physical printer.");
-    EXPECT_EQ(shown.caption, form.ApplicationTitle());
+    EXPECT_EQ(shown.caption, form.applicationTitle());
     EXPECT_EQ(shown.icon, UserDialogs::Icon::None);
     EXPECT_EQ(shown.buttons, UserDialogs::Buttons::Ok);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));

@@ -60,7 +60,7 @@ protected:
     }
 
     int run(const std::vector<std::string>& arguments) {
-        return BatchCommand::Run(
+        return BatchCommand::run(
             arguments,
             BatchCommand::Parts{
                 automation, store, *fileSystem, shell, waiter, clock, printers,
@@ -160,7 +160,7 @@ class BatchExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
 TEST_P(BatchExtensionTest, TakesExtensionsAsPeopleWriteThem) {
     std::vector<std::string> arguments = GetParam().arguments;
     arguments.push_back("folder");
-    EXPECT_EQ(BatchOptions::Parse(arguments).Extensions(), GetParam().extensions);
+    EXPECT_EQ(BatchOptions::parse(arguments).extensions(), GetParam().extensions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BatchCommandTest, HelpVersionAndPrintersGoToStandardOutput) {
     EXPECT_EQ(run({"--help"}), BatchCommand::Success);
-    EXPECT_EQ(out.str(), BatchOptions::Usage());
-    for (const auto& line : BatchOptions::OptionHelp())
+    EXPECT_EQ(out.str(), BatchOptions::usage());
+    for (const auto& line : BatchOptions::optionHelp())
         EXPECT_THAT(out.str(), HasSubstr(line.synopsis));
     out.str("");
     EXPECT_EQ(run({"--version"}), BatchCommand::Success);
@@ -342,7 +342,7 @@ TEST_F(BatchCommandTest, ARunningProjectStopsTheRunUnlessForced) {
 // The PDF folder: --pdf-folder ("~" expanded, relative against the working folder), else the
 // window program's last choice, else the desktop; made when missing.
 TEST_F(BatchCommandTest, ThePdfFolderIsTheGivenOneTheStoredOneOrTheDesktop) {
-    const auto outputFile = [&] { return store.ReadString(OutputFileKey, "OutputFile"); };
+    const auto outputFile = [&] { return store.readString(OutputFileKey, "OutputFile"); };
     EXPECT_EQ(run({"--printer", Pdf, "--pdf-folder=~/pdfs", "/plans/a.mpp"}),
               BatchCommand::Success);
     EXPECT_EQ(outputFile(), home.path("pdfs/a.pdf"));

@@ -262,11 +262,12 @@ TEST(BatchInterruptTest, CtrlCStopsAtOnceSaysWhatWasDoneAndLeavesTheFinishedPdf)
     QProcess* process = fixture.start({"--printer", Pdf, "--pause", "9", "--pdf-folder", "out",
                                        "plans/plan.mpx", "other/plan.mpx"});
     ASSERT_TRUE(process->waitForStarted(10000));
-    // The first file is done when its PDF is there and its server has quit.
+    // The first file is done when its PDF is there and its server has quit; the one child left
+    // then is the spare instance kept ready for the next file.
     const QString pdf = QString::fromStdString(fixture.path("out/plan.pdf"));
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() &&
-           !(QFile::exists(pdf) && childrenOf(process->processId()).empty()))
+           !(QFile::exists(pdf) && childrenOf(process->processId()).size() <= 1))
         ASSERT_FALSE(process->waitForFinished(20)) << process->readAllStandardError().data();
     ASSERT_FALSE(deadline.hasExpired());
     process->waitForFinished(200); // past the last step of the file

@@ -187,7 +187,7 @@ TEST_F(BatchRunTest, AStoreThatCannotBeWrittenPrintsNothing) {
     chmod(keyFolder.c_str(), 0700);
     EXPECT_EQ(second.status, 1) << second.err;
     EXPECT_THAT(second.err, HasSubstr("can't be written: Permission denied"));
-    EXPECT_THAT(second.err, HasSubstr("so it is not printed"));
+    EXPECT_THAT(second.err, HasSubstr("printed 0 of 3 files"));
     EXPECT_EQ(contentOf(tree.path("out1/first.pdf")), earlier);
     EXPECT_TRUE(std::filesystem::is_empty(tree.path("out2")));
 }
@@ -231,7 +231,7 @@ TEST_F(BatchRunTest, AFileThatWaitedPastTheLockTimeoutFails) {
     tree.file("plan.xml", projectXml({"Pour the slab"}));
     tree.folder("out");
     PosixKeyValueStore store(storeRoot());
-    const std::unique_ptr<KeyLock> otherRun = store.TryLock(PdfKey);
+    const std::unique_ptr<KeyLock> otherRun = store.tryLock(PdfKey);
     ASSERT_NE(otherRun, nullptr);
     const Outcome outcome =
         run({"--lock-timeout", "0.5", "--pdf-folder", tree.path("out"), tree.path("plan.xml")});

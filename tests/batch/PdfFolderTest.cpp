@@ -11,12 +11,12 @@
 namespace {
 
 TEST(PdfFolderTest, TildeIsTheHomeFolderAndARelativeFolderIsTakenFromTheWorkingFolder) {
-    EXPECT_EQ(PdfFolder::Absolute("~", "/home/u"), "/home/u");
-    EXPECT_EQ(PdfFolder::Absolute("~/pdfs", "/home/u"), "/home/u/pdfs");
-    EXPECT_EQ(PdfFolder::Absolute("/srv/pdfs", "/home/u"), "/srv/pdfs");
-    EXPECT_EQ(PdfFolder::Absolute("~other/pdfs", "/home/u"),
+    EXPECT_EQ(PdfFolder::absolute("~", "/home/u"), "/home/u");
+    EXPECT_EQ(PdfFolder::absolute("~/pdfs", "/home/u"), "/home/u/pdfs");
+    EXPECT_EQ(PdfFolder::absolute("/srv/pdfs", "/home/u"), "/srv/pdfs");
+    EXPECT_EQ(PdfFolder::absolute("~other/pdfs", "/home/u"),
               (std::filesystem::current_path() / "~other/pdfs").string());
-    EXPECT_EQ(PdfFolder::Absolute("out", "/home/u"),
+    EXPECT_EQ(PdfFolder::absolute("out", "/home/u"),
               (std::filesystem::current_path() / "out").string());
 }
 
@@ -26,10 +26,10 @@ TEST(PdfFolderTest, AFolderThatCannotBeWrittenIsRefusedAndLeftAsItWas) {
     tree.mode("locked", 0555);
     const std::string locked = tree.path("locked");
     std::string why;
-    const auto result = RunWithoutRootRights(
+    const auto result = runWithoutRootRights(
         [&]() -> std::string {
             try {
-                PdfFolder::Prepare(locked);
+                PdfFolder::prepare(locked);
                 return "accepted";
             } catch (const Failure& failure) {
                 return failure.what();
@@ -45,10 +45,10 @@ TEST(PdfFolderTest, AFolderThatCannotBeWrittenIsRefusedAndLeftAsItWas) {
 
 TEST(PdfFolderTest, AMissingFolderIsMadeWithTheFoldersOnItsWay) {
     TempTree tree;
-    EXPECT_TRUE(PdfFolder::Prepare(tree.path("a/b/c")));
+    EXPECT_TRUE(PdfFolder::prepare(tree.path("a/b/c")));
     EXPECT_TRUE(std::filesystem::is_directory(tree.path("a/b/c")));
     EXPECT_TRUE(std::filesystem::is_empty(tree.path("a/b/c")));
-    EXPECT_FALSE(PdfFolder::Prepare(tree.path("a/b/c")));
+    EXPECT_FALSE(PdfFolder::prepare(tree.path("a/b/c")));
 }
 
 } // namespace

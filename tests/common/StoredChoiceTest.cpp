@@ -21,11 +21,11 @@ class StoredChoiceTest : public ::testing::TestWithParam<IndexCase> {};
 TEST_P(StoredChoiceTest, NamesAnEntryOrFailsClearly) {
     const IndexCase& c = GetParam();
     if (!c.error) {
-        EXPECT_EQ(StoredChoice::Index(c.stored, c.count), c.index);
+        EXPECT_EQ(StoredChoice::index(c.stored, c.count), c.index);
         return;
     }
     try {
-        StoredChoice::Index(c.stored, c.count);
+        StoredChoice::index(c.stored, c.count);
         FAIL() << "no failure";
     } catch (const Failure& failure) {
         EXPECT_STREQ(failure.what(), c.error);

@@ -25,7 +25,7 @@ protected:
     std::string pdfOutputFolder;
     Form2 window{settings, dialogs, folder.path(), pdfOutputFolder, nullptr, '\\'};
 
-    QString stored() { return settings.Read(Form2::SettingKey, "(none)"); }
+    QString stored() { return settings.read(Form2::SettingKey, "(none)"); }
 };
 
 struct ControlCase {
@@ -71,7 +71,7 @@ TEST_F(Form2Test, FirstShowingOffersAndStoresTheDesktop) {
 }
 
 TEST_F(Form2Test, TheStoredFolderIsShownAndEveryEditIsStoredAtOnce) {
-    settings.Write(Form2::SettingKey, "D:\\Plans");
+    settings.write(Form2::SettingKey, "D:\\Plans");
     window.Form_Load();
     EXPECT_EQ(window.txtBackupPath()->text(), "D:\\Plans");
     for (const char* typed : {"D", "D:", "D:\\", "D:\\Out"}) {
@@ -81,7 +81,7 @@ TEST_F(Form2Test, TheStoredFolderIsShownAndEveryEditIsStoredAtOnce) {
 }
 
 TEST_F(Form2Test, CancellingTheFolderDialogChangesNothing) {
-    settings.Write(Form2::SettingKey, "D:\\Plans\\");
+    settings.write(Form2::SettingKey, "D:\\Plans\\");
     window.Form_Load();
     window.PushButton2()->click();
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -161,14 +161,14 @@ TEST_F(Form2Test, EveryWayOfClosingHandsOnTheFolder) {
 }
 
 TEST_F(Form2Test, PointerIsTheHandOverButtonsAndNeverReplacesTheHourglass) {
-    window.PushButton_MouseMove();
-    EXPECT_EQ(window.MousePointer(), Form2::Pointer::Custom);
+    window.pushButtonMouseMove();
+    EXPECT_EQ(window.mousePointer(), Form2::Pointer::Custom);
     window.Frame1_MouseMove();
-    EXPECT_EQ(window.MousePointer(), Form2::Pointer::Default);
-    window.SetMousePointer(Form2::Pointer::Busy);
-    window.PushButton_MouseMove();
+    EXPECT_EQ(window.mousePointer(), Form2::Pointer::Default);
+    window.setMousePointer(Form2::Pointer::Busy);
+    window.pushButtonMouseMove();
     window.Form_MouseMove();
-    EXPECT_EQ(window.MousePointer(), Form2::Pointer::Busy);
+    EXPECT_EQ(window.mousePointer(), Form2::Pointer::Busy);
 }
 
 } // namespace

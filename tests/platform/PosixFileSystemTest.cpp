@@ -129,7 +129,7 @@ TEST_F(PosixFileSystemTest, SubFoldersTakesFoldersAndLinksToFolders) {
 }
 
 TEST_F(PosixFileSystemTest, ListFolderReadsBothAtOnce) {
-    const FileSystem::Listing listing = fs.ListFolder(tree.root(), "*.txt");
+    const FileSystem::Listing listing = fs.listFolder(tree.root(), "*.txt");
     EXPECT_EQ(names(listing.folders),
               (std::set<std::string>{"folder", ".hiddenfolder", "folder.mpp", "linkedfolder"}));
     EXPECT_EQ(names(listing.files), (std::set<std::string>{"notes.txt"}));
@@ -151,7 +151,7 @@ TEST_P(PosixListingFailureTest, IsAccessDeniedOrNotFound) {
     } catch (const FileSystemError& error) {
         EXPECT_EQ(error.kind(), FileSystemError::Kind::AccessDeniedOrNotFound) << error.what();
     }
-    EXPECT_THROW(fs.ListFolder(tree.path(GetParam().path), "*.*"), FileSystemError);
+    EXPECT_THROW(fs.listFolder(tree.path(GetParam().path), "*.*"), FileSystemError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PosixListingFailureTest,
@@ -166,7 +166,7 @@ TEST_F(PosixFileSystemTest, AnUnreadableFolderIsAccessDenied) {
     tree.mode("locked", 0);
     const std::string locked = tree.path("locked");
     std::string why;
-    const auto result = RunWithoutRootRights(
+    const auto result = runWithoutRootRights(
         [&] {
             PosixFileSystem own;
             try {
@@ -194,15 +194,15 @@ TEST_F(PosixFileSystemTest, RootFolderIsTheRootHoweverWritten) {
 }
 
 TEST_F(PosixFileSystemTest, QueryOpenTakesExistingFilesOnly) {
-    EXPECT_TRUE(fs.CanOpenForQuery(tree.path("plan.mpp")));
-    EXPECT_TRUE(fs.CanOpenForQuery(tree.path("readonly.mpp")));
-    EXPECT_TRUE(fs.CanOpenForQuery(tree.path("linked.mpp")));
-    EXPECT_FALSE(fs.CanOpenForQuery(tree.path("dangling.mpp")));
-    EXPECT_FALSE(fs.CanOpenForQuery(tree.path("folder")));
-    EXPECT_FALSE(fs.CanOpenForQuery(tree.path("linkedfolder")));
-    EXPECT_FALSE(fs.CanOpenForQuery(tree.path("missing.mpp")));
-    EXPECT_FALSE(fs.CanOpenForQuery(tree.path("plan.mpp") + "/"));
-    EXPECT_FALSE(fs.CanOpenForQuery(""));
+    EXPECT_TRUE(fs.canOpenForQuery(tree.path("plan.mpp")));
+    EXPECT_TRUE(fs.canOpenForQuery(tree.path("readonly.mpp")));
+    EXPECT_TRUE(fs.canOpenForQuery(tree.path("linked.mpp")));
+    EXPECT_FALSE(fs.canOpenForQuery(tree.path("dangling.mpp")));
+    EXPECT_FALSE(fs.canOpenForQuery(tree.path("folder")));
+    EXPECT_FALSE(fs.canOpenForQuery(tree.path("linkedfolder")));
+    EXPECT_FALSE(fs.canOpenForQuery(tree.path("missing.mpp")));
+    EXPECT_FALSE(fs.canOpenForQuery(tree.path("plan.mpp") + "/"));
+    EXPECT_FALSE(fs.canOpenForQuery(""));
 }
 
 // What a folder may hold that is no file: listed as nothing, refused by the open test, and
@@ -212,17 +212,17 @@ TEST_F(PosixFileSystemTest, PipesAndDevicesAreNeitherFilesNorFolders) {
     tree.link("zero.mpp", "/dev/zero");
     tree.link("null.mpp", "/dev/null");
     for (const Entries& listed :
-         {fs.ListFiles(tree.root(), "*.mpp"), fs.ListFolder(tree.root(), "*.mpp").files}) {
+         {fs.ListFiles(tree.root(), "*.mpp"), fs.listFolder(tree.root(), "*.mpp").files}) {
         const std::set<std::string> found = names(listed);
         for (const char* name : {"pipe.mpp", "zero.mpp", "null.mpp"})
             EXPECT_EQ(found.count(name), 0u) << name;
         EXPECT_EQ(found.count("plan.mpp"), 1u);
     }
     for (const char* name : {"pipe.mpp", "zero.mpp", "null.mpp"}) {
-        EXPECT_FALSE(fs.CanOpenForQuery(tree.path(name))) << name;
+        EXPECT_FALSE(fs.canOpenForQuery(tree.path(name))) << name;
         EXPECT_EQ(names(fs.SubFolders(tree.root())).count(name), 0u) << name;
     }
-    EXPECT_FALSE(fs.CanOpenForQuery("/dev/stdin"));
+    EXPECT_FALSE(fs.canOpenForQuery("/dev/stdin"));
 }
 
 TEST_F(PosixFileSystemTest, DeletingFilesAlsoReadOnlyOnesButNeverFolders) {
@@ -257,7 +257,7 @@ TEST_F(PosixFileSystemTest, ForceDeletionInAFolderWithoutRightsFails) {
     tree.mode("shut", 0555);
     const std::string file = tree.path("shut/x.pdf");
     std::string why;
-    const auto result = RunWithoutRootRights(
+    const auto result = runWithoutRootRights(
         [&] {
             PosixFileSystem own;
             std::string outcome = own.DeleteFile(file) ? "deleted" : "kept";
@@ -276,13 +276,13 @@ TEST_F(PosixFileSystemTest, ForceDeletionInAFolderWithoutRightsFails) {
 }
 
 TEST_F(PosixFileSystemTest, FolderIdentityFollowsLinks) {
-    const auto folder = fs.FolderIdentity(tree.path("folder"));
+    const auto folder = fs.folderIdentity(tree.path("folder"));
     ASSERT_TRUE(folder);
-    EXPECT_EQ(fs.FolderIdentity(tree.path("linkedfolder")), folder);
-    EXPECT_EQ(fs.FolderIdentity(tree.path("folder") + "/"), folder);
-    EXPECT_NE(fs.FolderIdentity(tree.path(".hiddenfolder")), folder);
-    EXPECT_EQ(fs.FolderIdentity(tree.path("missing")), std::nullopt);
-    EXPECT_EQ(fs.FolderIdentity(tree.path("plan.mpp")), std::nullopt);
+    EXPECT_EQ(fs.folderIdentity(tree.path("linkedfolder")), folder);
+    EXPECT_EQ(fs.folderIdentity(tree.path("folder") + "/"), folder);
+    EXPECT_NE(fs.folderIdentity(tree.path(".hiddenfolder")), folder);
+    EXPECT_EQ(fs.folderIdentity(tree.path("missing")), std::nullopt);
+    EXPECT_EQ(fs.folderIdentity(tree.path("plan.mpp")), std::nullopt);
 }
 
 TEST(PlatformServicesTest, CreatesThePosixFileSystem) {

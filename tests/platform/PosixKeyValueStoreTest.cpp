@@ -27,21 +27,21 @@ protected:
 } // namespace
 
 TEST_F(PosixKeyValueStoreTest, ValuesWrittenAreReadBackByAnotherStore) {
-    PosixKeyValueStore(root()).WriteStrings(
+    PosixKeyValueStore(root()).writeStrings(
         key, {{"OutputFile", "/out/Site Plan.pdf"}, {"BypassSaveAs", "1"}});
     PosixKeyValueStore reader(root());
-    EXPECT_EQ(reader.ReadString(key, "OutputFile"), "/out/Site Plan.pdf");
-    EXPECT_EQ(reader.ReadString(key, "BypassSaveAs"), "1");
-    EXPECT_EQ(reader.ReadString(key, "Other"), std::nullopt);
+    EXPECT_EQ(reader.readString(key, "OutputFile"), "/out/Site Plan.pdf");
+    EXPECT_EQ(reader.readString(key, "BypassSaveAs"), "1");
+    EXPECT_EQ(reader.readString(key, "Other"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_regular_file(root() / "Software" / "Veskari PDF Writer"));
 }
 
 TEST_F(PosixKeyValueStoreTest, LaterWritesReplaceOneValueAndKeepTheOthers) {
     PosixKeyValueStore store(root());
-    store.WriteStrings(key, {{"OutputFile", "/a.pdf"}, {"BypassSaveAs", "1"}});
-    store.WriteStrings(key, {{"OutputFile", "/b.pdf"}});
-    EXPECT_EQ(store.ReadString(key, "OutputFile"), "/b.pdf");
-    EXPECT_EQ(store.ReadString(key, "BypassSaveAs"), "1");
+    store.writeStrings(key, {{"OutputFile", "/a.pdf"}, {"BypassSaveAs", "1"}});
+    store.writeStrings(key, {{"OutputFile", "/b.pdf"}});
+    EXPECT_EQ(store.readString(key, "OutputFile"), "/b.pdf");
+    EXPECT_EQ(store.readString(key, "BypassSaveAs"), "1");
     // Written through a temporary file that is renamed: none is left over.
     EXPECT_EQ(QDir(QString::fromStdString((root() / "Software").string()))
                   .entryList(QDir::Files | QDir::Hidden)
@@ -85,23 +85,23 @@ TEST_F(PosixKeyValueStoreTest, WithoutAConfigurationFolderThereIsNoStoreAndNoFal
     EXPECT_EQ(PosixKeyValueStore::userRoot(), std::nullopt);
     PosixKeyValueStore store;
     try {
-        store.WriteStrings(key, {{"OutputFile", "/a.pdf"}});
+        store.writeStrings(key, {{"OutputFile", "/a.pdf"}});
         ADD_FAILURE() << "written";
     } catch (const Failure& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("neither XDG_CONFIG_HOME nor HOME"));
     }
-    EXPECT_THROW(store.ReadString(key, "OutputFile"), Failure);
-    EXPECT_THROW(store.TryLock(key), Failure);
+    EXPECT_THROW(store.readString(key, "OutputFile"), Failure);
+    EXPECT_THROW(store.tryLock(key), Failure);
 }
 
 TEST_F(PosixKeyValueStoreTest, TheRegistryFolderIsMadeAndKeptPrivate) {
     PosixKeyValueStore store(root());
-    store.WriteStrings(key, {{"BypassSaveAs", "1"}});
+    store.writeStrings(key, {{"BypassSaveAs", "1"}});
     struct stat st {};
     ASSERT_EQ(stat(root().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     chmod(root().c_str(), 0755);
-    store.WriteStrings(key, {{"BypassSaveAs", "1"}});
+    store.writeStrings(key, {{"BypassSaveAs", "1"}});
     ASSERT_EQ(stat(root().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -113,9 +113,9 @@ TEST_F(PosixKeyValueStoreTest, ARegistryFolderThatIsALinkOrAnotherUsersIsRefused
     std::ofstream(planted / "Software" / "Veskari PDF Writer") << R"({"OutputFile": "/victim"})";
     std::filesystem::create_directory_symlink(planted, root());
     PosixKeyValueStore store(root());
-    EXPECT_THROW(store.ReadString(key, "OutputFile"), Failure);
-    EXPECT_THROW(store.WriteStrings(key, {{"OutputFile", "/mine.pdf"}}), Failure);
-    EXPECT_THROW(store.TryLock(key), Failure);
+    EXPECT_THROW(store.readString(key, "OutputFile"), Failure);
+    EXPECT_THROW(store.writeStrings(key, {{"OutputFile", "/mine.pdf"}}), Failure);
+    EXPECT_THROW(store.tryLock(key), Failure);
 
     if (geteuid() != 0)
         GTEST_SKIP() << "a folder of another user needs root to make";
@@ -125,7 +125,7 @@ TEST_F(PosixKeyValueStoreTest, ARegistryFolderThatIsALinkOrAnotherUsersIsRefused
     std::filesystem::create_directory(root());
     ASSERT_EQ(chown(root().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     try {
-        store.ReadString(key, "OutputFile");
+        store.readString(key, "OutputFile");
         ADD_FAILURE() << "read";
     } catch (const Failure& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("belongs to another user"));
@@ -135,16 +135,16 @@ TEST_F(PosixKeyValueStoreTest, ARegistryFolderThatIsALinkOrAnotherUsersIsRefused
 TEST_F(PosixKeyValueStoreTest, TheLockIsHeldByOneStoreAtATime) {
     PosixKeyValueStore first(root());
     PosixKeyValueStore second(root());
-    std::unique_ptr<KeyLock> held = first.TryLock(key);
+    std::unique_ptr<KeyLock> held = first.tryLock(key);
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(second.TryLock(key), nullptr);
+    EXPECT_EQ(second.tryLock(key), nullptr);
     held.reset();
-    EXPECT_NE(second.TryLock(key), nullptr);
+    EXPECT_NE(second.tryLock(key), nullptr);
 }
 
 TEST(PosixKeyValueStoreWriteTest, AWriteThatFailsIsAFailureAndKeepsTheOldValues) {
     std::string why;
-    const auto result = RunWithoutRootRights(
+    const auto result = runWithoutRootRights(
         []() -> std::string {
             char folder[] = "/tmp/tandorel-store-XXXXXX";
             if (!mkdtemp(folder))
@@ -153,15 +153,15 @@ TEST(PosixKeyValueStoreWriteTest, AWriteThatFailsIsAFailureAndKeepsTheOldValues)
             std::string outcome;
             {
                 PosixKeyValueStore store(registry);
-                store.WriteStrings(key, {{"OutputFile", "/a.pdf"}});
+                store.writeStrings(key, {{"OutputFile", "/a.pdf"}});
                 chmod((registry / "Software").c_str(), 0500);
                 try {
-                    store.WriteStrings(key, {{"OutputFile", "/b.pdf"}});
+                    store.writeStrings(key, {{"OutputFile", "/b.pdf"}});
                     outcome = "written";
                 } catch (const Failure& e) {
                     outcome = e.what();
                 }
-                outcome += "|" + store.ReadString(key, "OutputFile").value_or("none");
+                outcome += "|" + store.readString(key, "OutputFile").value_or("none");
                 chmod((registry / "Software").c_str(), 0700);
             }
             std::error_code error;
@@ -181,8 +181,8 @@ TEST_F(PosixKeyValueStoreTest, KeyPathsThatWouldLeaveTheRegistryAreRefused) {
     for (const std::string bad : {"..\\..\\escape", "Software\\..\\..\\x", "", "Software\\\\x",
                                   "Software\\.", "a/../../b"}) {
         EXPECT_EQ(store.keyFile(bad), std::nullopt) << bad;
-        EXPECT_THROW(store.WriteStrings(bad, {{"v", "1"}}), Failure) << bad;
-        EXPECT_EQ(store.ReadString(bad, "v"), std::nullopt) << bad;
+        EXPECT_THROW(store.writeStrings(bad, {{"v", "1"}}), Failure) << bad;
+        EXPECT_EQ(store.readString(bad, "v"), std::nullopt) << bad;
     }
     EXPECT_FALSE(std::filesystem::exists(m_folder.path().toStdString() + "/escape"));
 }
@@ -191,7 +191,7 @@ TEST_F(PosixKeyValueStoreTest, DamagedKeyFileReadsAsEmptyAndIsRewritten) {
     std::filesystem::create_directories(root() / "Software");
     std::ofstream(root() / "Software" / "Veskari PDF Writer") << "{not json";
     PosixKeyValueStore store(root());
-    EXPECT_EQ(store.ReadString(key, "OutputFile"), std::nullopt);
-    store.WriteStrings(key, {{"OutputFile", "/c.pdf"}});
-    EXPECT_EQ(store.ReadString(key, "OutputFile"), "/c.pdf");
+    EXPECT_EQ(store.readString(key, "OutputFile"), std::nullopt);
+    store.writeStrings(key, {{"OutputFile", "/c.pdf"}});
+    EXPECT_EQ(store.readString(key, "OutputFile"), "/c.pdf");
 }

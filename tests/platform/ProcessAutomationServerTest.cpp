@@ -36,9 +36,9 @@ std::vector<Variant> printArguments() {
 }
 
 std::shared_ptr<AutomationObject> openReadOnly(AutomationServer& server, const std::string& path) {
-    auto instance = server.CreateObject("MSProject.Application");
-    auto application = instance->GetProperty("Application").toObject();
-    application->Call("FileOpen", {}, {{"name", path}, {"ReadOnly", true}});
+    auto instance = server.createObject("MSProject.Application");
+    auto application = instance->getProperty("Application").toObject();
+    application->call("FileOpen", {}, {{"name", path}, {"ReadOnly", true}});
     return instance;
 }
 
@@ -125,14 +125,14 @@ TEST(ProcessAutomationServer, PrintsAFileToThePdfPrinterWithTheRunsCalls) {
     SKIP_WITHOUT_CORPUS();
     QTemporaryDir out;
     const std::string pdf = out.path().toStdString() + "/links.pdf";
-    platform::createKeyValueStore()->WriteStrings("Software\\Veskari PDF Writer",
+    platform::createKeyValueStore()->writeStrings("Software\\Veskari PDF Writer",
                                                   {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
     auto server = platform::createAutomationServer(programFolder);
     auto instance = openReadOnly(*server, corpus::path("task-links-project2013-mspdi.xml"));
-    auto application = instance->GetProperty("Application").toObject();
-    EXPECT_EQ(application->Call("FilePrintSetup", {"Veskari PDF Writer"}), Variant(true));
-    EXPECT_EQ(application->Call("FilePrint", printArguments()), Variant(true));
-    instance->Call("quit", {std::int16_t(0)});
+    auto application = instance->getProperty("Application").toObject();
+    EXPECT_EQ(application->call("FilePrintSetup", {"Veskari PDF Writer"}), Variant(true));
+    EXPECT_EQ(application->call("FilePrint", printArguments()), Variant(true));
+    instance->call("quit", {std::int16_t(0)});
 
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
     const QString text = pdfText(QString::fromStdString(pdf));
@@ -144,39 +144,39 @@ TEST(ProcessAutomationServer, PrintsAFileToThePdfPrinterWithTheRunsCalls) {
 
 TEST(ProcessAutomationServer, DefaultPropertyIsTheApplicationName) {
     auto server = platform::createAutomationServer(programFolder);
-    auto instance = server->CreateObject("MSProject.Application");
-    EXPECT_EQ(instance->DefaultValue(), Variant("Microsoft Project"));
+    auto instance = server->createObject("MSProject.Application");
+    EXPECT_EQ(instance->defaultValue(), Variant("Microsoft Project"));
 }
 
 TEST(ProcessAutomationServer, EachInstanceIsItsOwnProcess) {
     SKIP_WITHOUT_CORPUS();
     auto server = platform::createAutomationServer(programFolder);
     auto first = openReadOnly(*server, corpus::path("task-links-project2013-mspdi.xml"));
-    auto second = server->CreateObject("MSProject.Application");
+    auto second = server->createObject("MSProject.Application");
     // The second instance has no project open: printing there fails, the first is untouched.
     EXPECT_NE(
-        failureOf([&] { second->Call("FilePrint", printArguments()); }).find("no open project"),
+        failureOf([&] { second->call("FilePrint", printArguments()); }).find("no open project"),
         std::string::npos);
-    first->Call("quit", {std::int16_t(0)});
+    first->call("quit", {std::int16_t(0)});
 }
 
 TEST(ProcessAutomationServer, ServerFailuresArriveWithTheirDescription) {
     auto server = platform::createAutomationServer(programFolder);
-    auto instance = server->CreateObject("MSProject.Application");
-    EXPECT_EQ(failureOf([&] { instance->Call("FileSave", {}); }), "Member not found: FileSave");
+    auto instance = server->createObject("MSProject.Application");
+    EXPECT_EQ(failureOf([&] { instance->call("FileSave", {}); }), "Member not found: FileSave");
     EXPECT_NE(failureOf([&] {
-                  instance->Call("FilePrintSetup", {"No Such Printer"});
+                  instance->call("FilePrintSetup", {"No Such Printer"});
               }).find("The printer \"No Such Printer\" is not available."),
               std::string::npos);
-    EXPECT_NE(failureOf([&] { instance->Call("FilePrint", {"one"}); }).find("Type mismatch"),
+    EXPECT_NE(failureOf([&] { instance->call("FilePrint", {"one"}); }).find("Type mismatch"),
               std::string::npos);
     const std::string missing = failureOf([&] {
-        instance->Call("FileOpen", {}, {{"name", "/nowhere/plan.xml"}, {"ReadOnly", true}});
+        instance->call("FileOpen", {}, {{"name", "/nowhere/plan.xml"}, {"ReadOnly", true}});
     });
     EXPECT_NE(missing.find("/nowhere/plan.xml"), std::string::npos);
     EXPECT_NE(missing.find("not found"), std::string::npos);
     // After failures the instance still answers.
-    EXPECT_EQ(instance->DefaultValue(), Variant("Microsoft Project"));
+    EXPECT_EQ(instance->defaultValue(), Variant("Microsoft Project"));
 }
 
 TEST(ProcessAutomationServer, MppFilesOpenAndBadOnesFailWithTheReason) {
@@ -198,10 +198,10 @@ TEST(ProcessAutomationServer, MppFilesOpenAndBadOnesFailWithTheReason) {
 
 TEST(ProcessAutomationServer, CallsAfterQuitFail) {
     auto server = platform::createAutomationServer(programFolder);
-    auto instance = server->CreateObject("MSProject.Application");
-    auto application = instance->GetProperty("Application").toObject();
-    instance->Call("quit", {std::int16_t(0)});
-    EXPECT_NE(failureOf([&] { application->Call("FilePrint", printArguments()); }).find("has quit"),
+    auto instance = server->createObject("MSProject.Application");
+    auto application = instance->getProperty("Application").toObject();
+    instance->call("quit", {std::int16_t(0)});
+    EXPECT_NE(failureOf([&] { application->call("FilePrint", printArguments()); }).find("has quit"),
               std::string::npos);
 }
 
@@ -209,13 +209,13 @@ TEST(ProcessAutomationServer, NoServerBesideTheProgramIsNotRegistered) {
     QTemporaryDir empty;
     auto server = platform::createAutomationServer(empty.path().toStdString());
     try {
-        server->CreateObject("MSProject.Application");
+        server->createObject("MSProject.Application");
         FAIL() << "created without a server";
     } catch (const AutomationError& error) {
         EXPECT_EQ(error.kind(), AutomationError::Kind::NotRegistered);
     }
     try {
-        platform::createAutomationServer(programFolder)->CreateObject("Excel.Application");
+        platform::createAutomationServer(programFolder)->createObject("Excel.Application");
         FAIL() << "created an unknown class";
     } catch (const AutomationError& error) {
         EXPECT_EQ(error.kind(), AutomationError::Kind::NotRegistered);
@@ -225,28 +225,28 @@ TEST(ProcessAutomationServer, NoServerBesideTheProgramIsNotRegistered) {
 TEST(ProcessAutomationServer, ServerThatCrashesMidCallFailsThatCall) {
     ScriptServer crashing(greeting + "kill -SEGV $$");
     auto server = platform::createAutomationServer(crashing.folder());
-    auto instance = server->CreateObject("MSProject.Application");
-    const std::string failure = failureOf([&] { instance->Call("FilePrint", printArguments()); });
+    auto instance = server->createObject("MSProject.Application");
+    const std::string failure = failureOf([&] { instance->call("FilePrint", printArguments()); });
     EXPECT_NE(failure.find("ended unexpectedly during FilePrint"), std::string::npos) << failure;
     EXPECT_NE(failure.find("signal 11"), std::string::npos) << failure;
     // The next call fails at once and clearly, without touching the dead process.
     EXPECT_NE(
-        failureOf([&] { instance->Call("quit", {std::int16_t(0)}); }).find("no longer available"),
+        failureOf([&] { instance->call("quit", {std::int16_t(0)}); }).find("no longer available"),
         std::string::npos);
 }
 
 TEST(ProcessAutomationServer, ServerThatExitsBeforeStartingIsReported) {
     ScriptServer exiting(QStringLiteral("exit 7"));
     auto server = platform::createAutomationServer(exiting.folder());
-    EXPECT_NE(failureOf([&] { server->CreateObject("MSProject.Application"); }).find("exit code 7"),
+    EXPECT_NE(failureOf([&] { server->createObject("MSProject.Application"); }).find("exit code 7"),
               std::string::npos);
 }
 
 TEST(ProcessAutomationServer, MalformedAnswerIsReported) {
     ScriptServer talking(greeting + "echo 'this is not json'; read line");
     auto server = platform::createAutomationServer(talking.folder());
-    auto instance = server->CreateObject("MSProject.Application");
-    EXPECT_NE(failureOf([&] { instance->DefaultValue(); }).find("malformed answer"),
+    auto instance = server->createObject("MSProject.Application");
+    EXPECT_NE(failureOf([&] { instance->defaultValue(); }).find("malformed answer"),
               std::string::npos);
 }
 
@@ -258,7 +258,7 @@ TEST(ProcessAutomationServer, ReleasingTheInstanceEndsTheServer) {
     ScriptServer waiting("echo $$ >> '" + pidFile + "'; " +
                          greeting.left(greeting.lastIndexOf("read line;")) + "cat > /dev/null");
     auto server = platform::createAutomationServer(waiting.folder());
-    auto instance = server->CreateObject("MSProject.Application");
+    auto instance = server->createObject("MSProject.Application");
     const std::vector<pid_t> pids = pidsIn(pidFile);
     ASSERT_FALSE(pids.empty());
     instance.reset(); // closes the pipes and reaps the process
@@ -270,7 +270,7 @@ TEST(ProcessAutomationServer, ReleasingTheInstanceEndsTheServer) {
 
 TEST(ProcessAutomationServer, RealServerExitsWhenItsPipeCloses) {
     auto server = platform::createAutomationServer(programFolder);
-    auto instance = server->CreateObject("MSProject.Application");
+    auto instance = server->createObject("MSProject.Application");
     instance.reset(); // would hang here (reaping) or leave a process if the server lived on
     SUCCEED();
 }
@@ -302,8 +302,8 @@ TEST_P(HostileServerTest, FailsCleanlyWithinBoundsAndLeavesNoProcess) {
         ProcessAutomationServer server(hostile.folder(),
                                        std::chrono::milliseconds(c.callTimeoutMs));
         failure = failureOf([&] {
-            auto instance = server.CreateObject("MSProject.Application");
-            instance->DefaultValue();
+            auto instance = server.createObject("MSProject.Application");
+            instance->defaultValue();
         });
     }
     const auto took = std::chrono::steady_clock::now() - started;
@@ -344,12 +344,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "malformed answer", 10000, 100}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// The warm instance: one process is kept started ahead of the next CreateObject.
+// The warm instance: one process is kept started ahead of the next createObject.
 TEST(WarmInstance, EachInstanceServesOneFileAndEndsWhileTheSpareWaits) {
     SKIP_WITHOUT_CORPUS();
     ASSERT_TRUE(childrenOf(::getpid()).empty());
     ProcessAutomationServer server(programFolder);
-    auto first = server.CreateObject("MSProject.Application");
+    auto first = server.createObject("MSProject.Application");
     const pid_t spare = server.sparePid();
     ASSERT_GT(spare, 0);
     std::set<pid_t> running = childrenOf(::getpid());
@@ -357,23 +357,23 @@ TEST(WarmInstance, EachInstanceServesOneFileAndEndsWhileTheSpareWaits) {
     running.erase(spare);
     const pid_t firstPid = *running.begin();
 
-    auto application = first->GetProperty("Application").toObject();
-    application->Call(
+    auto application = first->getProperty("Application").toObject();
+    application->call(
         "FileOpen", {},
         {{"name", corpus::path("task-links-project2013-mspdi.xml")}, {"ReadOnly", true}});
-    first->Call("quit", {std::int16_t(0)});
+    first->call("quit", {std::int16_t(0)});
     application.reset();
     first.reset();
     EXPECT_TRUE(gone(firstPid));
     EXPECT_EQ(childrenOf(::getpid()), std::set<pid_t>{spare});
 
     // The next instance is the spare, and a new spare takes its place.
-    auto second = server.CreateObject("MSProject.Application");
-    EXPECT_EQ(second->DefaultValue(), Variant("Microsoft Project"));
+    auto second = server.createObject("MSProject.Application");
+    EXPECT_EQ(second->defaultValue(), Variant("Microsoft Project"));
     EXPECT_NE(server.sparePid(), spare);
     EXPECT_EQ(childrenOf(::getpid()), (std::set<pid_t>{spare, server.sparePid()}));
     second.reset();
-    server.ReleaseSpare();
+    server.releaseSpare();
     EXPECT_EQ(server.sparePid(), -1);
     EXPECT_TRUE(childrenOf(::getpid()).empty());
 }
@@ -412,7 +412,7 @@ TEST(WarmInstance, NothingIsLeftWhenTheClientIsInterrupted) {
         if (client == 0) {
             ::close(ready[0]);
             ProcessAutomationServer server(programFolder);
-            auto instance = server.CreateObject("MSProject.Application");
+            auto instance = server.createObject("MSProject.Application");
             pid_t pids[2] = {-1, server.sparePid()};
             for (const pid_t child : childrenOf(::getpid()))
                 if (child != pids[1])

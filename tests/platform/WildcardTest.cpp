@@ -20,7 +20,7 @@ class WildcardTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(WildcardTest, MatchesAsWindowsListsAFolder) {
     const MatchCase& c = GetParam();
-    EXPECT_EQ(MatchesWildcard(c.file, c.pattern), c.matches) << c.file << " ~ " << c.pattern;
+    EXPECT_EQ(matchesWildcard(c.file, c.pattern), c.matches) << c.file << " ~ " << c.pattern;
 }
 
 INSTANTIATE_TEST_SUITE_P(

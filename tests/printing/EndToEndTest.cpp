@@ -48,7 +48,7 @@ QStringList sampleFiles() {
 // Every task name of the schedule is in the PDF's text; a name too long for its column is cut
 // with an ellipsis, as Project cuts it.
 void expectTaskNames(const QString& projectFile, const QString& pdf) {
-    const Schedule schedule = ScheduleReader::Read(projectFile.toStdString());
+    const Schedule schedule = ScheduleReader::read(projectFile.toStdString());
     const QString text = pdfText(pdf).simplified();
     ASSERT_FALSE(text.isEmpty()) << pdf.toStdString();
     int checked = 0;
@@ -112,7 +112,7 @@ TEST(EndToEndTest, StartPrintingTurnsEverySampleIntoItsPdf) {
     ASSERT_TRUE(form.Form_Load());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.first().text.toStdString();
 
-    form.PushButton(7)->click(); // Load Sample/Example Files; the folder is not opened
+    form.pushButton(7)->click(); // Load Sample/Example Files; the folder is not opened
     ASSERT_EQ(form.ListItems()->Count(), samples.size());
     form.Combo1()->setCurrentText("Veskari PDF Writer");
     ASSERT_EQ(form.Combo1()->currentText(), "Veskari PDF Writer");
@@ -124,7 +124,7 @@ TEST(EndToEndTest, StartPrintingTurnsEverySampleIntoItsPdf) {
         }
     });
     dialogs.shown.clear();
-    form.PushButton(2)->click(); // Start Printing
+    form.pushButton(2)->click(); // Start Printing
 
     ASSERT_EQ(dialogs.messages(), QStringList{"Done."});
     EXPECT_EQ(form.ProgressBar1()->text(), "Progress Bar");
@@ -146,7 +146,7 @@ TEST(EndToEndTest, TheBatchCommandDoesTheSameUnattended) {
     for (const QString& sample : sampleFiles())
         arguments.push_back(sample.toStdString());
     std::ostringstream out, err;
-    const int status = BatchCommand::Run(
+    const int status = BatchCommand::run(
         arguments, BatchCommand::Parts{*real.automation,
                                        *real.store,
                                        *real.files,

@@ -51,7 +51,7 @@ protected:
                                  [this] { log.add("yield"); }, [this] { return desktop(); }, '\\',
                                  platform::System::Windows, westernCodePage}};
 
-    std::string outputFile() { return *store.ReadString(PDFprint::KeyPath, "OutputFile"); }
+    std::string outputFile() { return *store.readString(PDFprint::KeyPath, "OutputFile"); }
 };
 
 struct NameCase {
@@ -72,7 +72,7 @@ TEST_P(PDFprintNameTest, WritesTheCleanedPathAndTheBypassFlag) {
     pdf.PdfOutputFolder() = c.folder;
     pdf.CreatePDF_File(c.baseName, c.index);
     EXPECT_EQ(outputFile(), c.expected);
-    EXPECT_EQ(store.ReadString(PDFprint::KeyPath, "BypassSaveAs"), "1");
+    EXPECT_EQ(store.readString(PDFprint::KeyPath, "BypassSaveAs"), "1");
     EXPECT_TRUE(reports.texts.empty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(PDFprintTest, AMissingOlderPdfIsNoFailure) {
 
 TEST_F(PDFprintTest, TheSameNameTwiceInARunGetsACopyNumberAndANewRunStartsAfresh) {
     pdf.PdfOutputFolder() = "D:\\Out";
-    pdf.BeginRun();
+    pdf.beginRun();
     std::vector<std::string> produced;
     for (const char* name : {"Site Plan", "Site Plan", "site plan", "Other"}) {
         pdf.CreatePDF_File(name, 1);
@@ -128,7 +128,7 @@ TEST_F(PDFprintTest, TheSameNameTwiceInARunGetsACopyNumberAndANewRunStartsAfresh
     EXPECT_EQ(produced,
               (std::vector<std::string>{"D:\\Out\\Site Plan.pdf", "D:\\Out\\Site Plan (2).pdf",
                                         "D:\\Out\\site plan (3).pdf", "D:\\Out\\Other.pdf"}));
-    pdf.BeginRun();
+    pdf.beginRun();
     pdf.CreatePDF_File("Site Plan", 1);
     EXPECT_EQ(outputFile(), "D:\\Out\\Site Plan.pdf");
 }
@@ -183,7 +183,7 @@ TEST_F(PDFprintTest, APathThatNamesAFileOfTheRunGetsACopyNumber) {
     // The same path in other letters, and the same file reached another way.
     files.identities["E:\\In\\Other.pdf"] = "volume1:17";
     files.identities["D:\\Out\\Other.pdf"] = "volume1:17";
-    pdf.BeginRun({"D:\\OUT\\plan.pdf", "E:\\In\\Other.pdf"});
+    pdf.beginRun({"D:\\OUT\\plan.pdf", "E:\\In\\Other.pdf"});
     EXPECT_TRUE(pdf.CreatePDF_File("Plan", 1));
     EXPECT_EQ(outputFile(), "D:\\Out\\Plan (2).pdf");
     EXPECT_TRUE(pdf.CreatePDF_File("Other", 2));
@@ -207,7 +207,7 @@ class PDFprintPosixPathTest : public ::testing::TestWithParam<PosixPathCase> {};
 TEST_P(PDFprintPosixPathTest, CutsOnlyTheName) {
     const PosixPathCase& c = GetParam();
     const std::string path =
-        PDFprint::OutputPath(c.folder, c.baseName, '/', c.copy, platform::System::Posix);
+        PDFprint::outputPath(c.folder, c.baseName, '/', c.copy, platform::System::Posix);
     EXPECT_EQ(path, c.expected);
     EXPECT_LE(path.size() - path.rfind('/') - 1, PDFprint::NameLimit);
 }
@@ -244,7 +244,7 @@ TEST(PDFprintCutTest, NeverSplitsACharacter) {
     // 250 characters of folder and separator, then a two-byte letter that still fits, then one
     // that doesn't.
     const std::string folder = "D:\\" + std::string(246, 'f');
-    EXPECT_EQ(PDFprint::OutputPath(folder, "\xC3\xA9\xC3\xA9", '\\'), folder + "\\\xC3\xA9.pdf");
+    EXPECT_EQ(PDFprint::outputPath(folder, "\xC3\xA9\xC3\xA9", '\\'), folder + "\\\xC3\xA9.pdf");
 }
 
 } // namespace

@@ -74,17 +74,17 @@ protected:
 
 TEST_F(PrintRunTest, OneFileGoesThroughEveryStepInOrder) {
     host.entries = {"C:\\Plans\\Site Plan.mpp"};
-    EXPECT_EQ(run.Run(), PrintRun::Outcome::Done);
+    EXPECT_EQ(run.run(), PrintRun::Outcome::Done);
     EXPECT_EQ(log.entries, join({{FindProject},
                                  file(1, "C:\\Plans\\Site Plan.mpp", "Site Plan.mpp", "100"),
                                  ending()}));
     EXPECT_FALSE(run.IsPrinting());
-    EXPECT_EQ(run.FailureCount(), 0);
+    EXPECT_EQ(run.failureCount(), 0);
 }
 
 TEST_F(PrintRunTest, ThreeFilesEachGetAFreshInstanceAndTheShareBegun) {
     host.entries = {"C:\\a.mpp", "C:\\b.mpp", "C:\\c.mpp"};
-    run.Run();
+    run.run();
     EXPECT_EQ(log.entries, join({{FindProject},
                                  file(1, "C:\\a.mpp", "a.mpp", "33.3333"),
                                  file(2, "C:\\b.mpp", "b.mpp", "66.6667"),
@@ -100,7 +100,7 @@ TEST_F(PrintRunTest, ThreeFilesEachGetAFreshInstanceAndTheShareBegun) {
 TEST_F(PrintRunTest, PdfPrinterConfirmsTheFolderOnceAndPreparesEachFileBeforePrinting) {
     host.printer = PdfPrinterName;
     host.entries = {"C:\\Plans\\Site Plan.mpp", "C:\\Plans\\Rev.B\\Site"};
-    run.Run();
+    run.run();
     const std::string setup = "FilePrintSetup(String \"Veskari PDF Writer\")";
     const auto pdfFile = [&](int n, const std::string& path, const std::string& name,
                              const std::string& progress, const std::string& pdf) {
@@ -135,14 +135,14 @@ TEST_F(PrintRunTest, PdfPrinterConfirmsTheFolderOnceAndPreparesEachFileBeforePri
                             "D:\\Out\\Site Plan.pdf"),
                     pdfFile(2, "C:\\Plans\\Rev.B\\Site", "Site", "100", "D:\\Out\\Rev.pdf"),
                     ending()}));
-    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"), "D:\\Out\\Rev.pdf");
-    EXPECT_EQ(run.FailureCount(), 0);
+    EXPECT_EQ(store.readString("Software\\Veskari PDF Writer", "OutputFile"), "D:\\Out\\Rev.pdf");
+    EXPECT_EQ(run.failureCount(), 0);
 }
 
 TEST_F(PrintRunTest, AFileThatFailsToOpenIsReportedStepByStepAndTheNextFileIsPrinted) {
     host.entries = {"C:\\broken.mpp", "C:\\b.mpp"};
     automation.failures["application1.FileOpen"] = "The file could not be opened";
-    run.Run();
+    run.run();
 
     const std::string at = "\r\nin Orlimbe2021/08/31.Form1.PushButton2_Click at line ";
     ASSERT_EQ(host.reports.size(), 4u);
@@ -151,7 +151,7 @@ TEST_F(PrintRunTest, AFileThatFailsToOpenIsReportedStepByStepAndTheNextFileIsPri
     EXPECT_THAT(host.reports[1], ::testing::StartsWith(notSet + "16")); // FilePrintSetup
     EXPECT_THAT(host.reports[2], ::testing::StartsWith(notSet + "22")); // FilePrint
     EXPECT_THAT(host.reports[3], ::testing::StartsWith(notSet + "24")); // quit
-    EXPECT_EQ(run.FailureCount(), 4);
+    EXPECT_EQ(run.failureCount(), 4);
 
     Log first = {"progress 50", "text Processing: broken.mpp", "yield", "busy"};
     for (const std::string& step : opening(1, "C:\\broken.mpp"))
@@ -168,7 +168,7 @@ TEST_F(PrintRunTest, AFileThatFailsToOpenGetsNoPdfStepAndDeletesNothing) {
     host.entries = {"D:\\Out\\notes.txt"};
     files.files["D:\\Out\\notes.pdf"] = FileSystem::ReadOnly;
     automation.failures["application1.FileOpen"] = "The file could not be opened";
-    run.Run();
+    run.run();
     EXPECT_EQ(files.files.count("D:\\Out\\notes.pdf"), 1u);
     for (const std::string& entry : log.entries) {
         EXPECT_THAT(entry, ::testing::Not(::testing::HasSubstr("delete")));
@@ -198,16 +198,16 @@ TEST_P(PrintRunUnpreparedTest, TheFileIsNotPrintedButClosedAndTheNextFileGoesOn)
     files.files["D:\\Out\\a.pdf"] = 0;
     store.writeFailure = GetParam().writeFailure;
     store.busyTries = GetParam().busyTries;
-    run.Run();
+    run.run();
     ASSERT_GE(host.reports.size(), 1u);
     EXPECT_THAT(host.reports[0], ::testing::StartsWith(GetParam().report));
     EXPECT_THAT(log.entries,
                 ::testing::Not(::testing::Contains(std::string("application1.") + FilePrintCall)));
     EXPECT_THAT(log.entries, ::testing::Contains("project1.quit(Integer 0)"));
-    EXPECT_EQ(store.ReadString("Software\\Veskari PDF Writer", "OutputFile"),
+    EXPECT_EQ(store.readString("Software\\Veskari PDF Writer", "OutputFile"),
               "D:\\Out\\earlier.pdf");
     EXPECT_EQ(files.files.count("D:\\Out\\a.pdf"), 1u);
-    EXPECT_GT(run.FailureCount(), 0);
+    EXPECT_GT(run.failureCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,7 +225,7 @@ TEST_F(PrintRunTest, AnotherRunsLockIsWaitedForWithTheWindowBusyAndSaying) {
     host.printer = PdfPrinterName;
     host.entries = {"C:\\a.mpp"};
     store.busyTries = 2;
-    run.Run();
+    run.run();
     EXPECT_TRUE(host.reports.empty());
     const auto from = std::find(log.entries.begin(), log.entries.end(),
                                 "lock Software\\Veskari PDF Writer: busy");
@@ -241,7 +241,7 @@ TEST_F(PrintRunTest, AnotherRunsLockIsWaitedForWithTheWindowBusyAndSaying) {
 TEST_F(PrintRunTest, AFailingPrinterSetupIsReportedAndTheFileIsStillPrintedAndClosed) {
     host.entries = {"C:\\a.mpp"};
     automation.failures["application1.FilePrintSetup"] = "Invalid printer";
-    run.Run();
+    run.run();
     ASSERT_EQ(host.reports.size(), 1u);
     EXPECT_THAT(host.reports[0], ::testing::StartsWith("Invalid printer\r\n"));
     EXPECT_THAT(log.entries, ::testing::Contains(std::string("application1.") + FilePrintCall));
@@ -249,7 +249,7 @@ TEST_F(PrintRunTest, AFailingPrinterSetupIsReportedAndTheFileIsStillPrintedAndCl
 }
 
 TEST_F(PrintRunTest, AnEmptyListOnlySaysSo) {
-    EXPECT_EQ(run.Run(), PrintRun::Outcome::NoFiles);
+    EXPECT_EQ(run.run(), PrintRun::Outcome::NoFiles);
     EXPECT_EQ(log.entries, Log{"message No files added."});
     EXPECT_FALSE(run.IsPrinting());
     EXPECT_EQ(automation.created(), 0);
@@ -258,7 +258,7 @@ TEST_F(PrintRunTest, AnEmptyListOnlySaysSo) {
 TEST_F(PrintRunTest, ARunningProjectAnsweredNoStopsTheRunSilently) {
     host.entries = {"C:\\a.mpp"};
     automation.runningInstance = Variant("Microsoft Project");
-    EXPECT_EQ(run.Run(), PrintRun::Outcome::Stopped);
+    EXPECT_EQ(run.run(), PrintRun::Outcome::Stopped);
     EXPECT_EQ(log.entries, (Log{FindProject, "running.[default]",
                                 "ask Project may be open. It is recommended that you close Project "
                                 "first.\r\n\r\nWould you like to proceed anyway?"}));
@@ -269,7 +269,7 @@ TEST_F(PrintRunTest, ARunningProjectAnsweredYesGoesOn) {
     host.entries = {"C:\\a.mpp"};
     automation.runningInstance = Variant("Microsoft Project");
     host.answerYes = true;
-    EXPECT_EQ(run.Run(), PrintRun::Outcome::Done);
+    EXPECT_EQ(run.run(), PrintRun::Outcome::Done);
     EXPECT_EQ(automation.created(), 1);
 }
 
@@ -278,11 +278,11 @@ TEST_F(PrintRunTest, ASecondPressDuringTheRunDoesNothing) {
     std::vector<PrintRun::Outcome> nested;
     waiter.during = [&] {
         const std::size_t before = log.entries.size();
-        nested.push_back(run.Run());
+        nested.push_back(run.run());
         EXPECT_EQ(log.entries.size(), before);
         EXPECT_TRUE(run.IsPrinting());
     };
-    run.Run();
+    run.run();
     EXPECT_EQ(nested, std::vector<PrintRun::Outcome>{PrintRun::Outcome::Ignored});
     EXPECT_FALSE(run.IsPrinting());
 }
@@ -293,7 +293,7 @@ TEST_F(PrintRunTest, EntriesAddedDuringTheRunAreLeftForTheNextRun) {
         if (host.entries.size() == 2)
             host.entries.push_back("C:\\late.mpp");
     };
-    run.Run();
+    run.run();
     EXPECT_EQ(automation.created(), 2);
     EXPECT_THAT(log.entries, ::testing::Not(::testing::Contains("text Processing: late.mpp")));
     // The share is taken of the list as it stands at each file.
@@ -303,7 +303,7 @@ TEST_F(PrintRunTest, EntriesAddedDuringTheRunAreLeftForTheNextRun) {
 TEST_F(PrintRunTest, AnEntryGoneFromTheListIsReportedAndNeverPrintsThePreviousFileAgain) {
     host.entries = {"C:\\a.mpp", "C:\\b.mpp"};
     waiter.during = [&] { host.entries.resize(1); };
-    run.Run();
+    run.run();
     EXPECT_EQ(automation.created(), 1);
     // a, f, g, j and l of the second file.
     EXPECT_EQ(host.reports.size(), 5u);
@@ -325,7 +325,7 @@ TEST_P(PrintRunPauseTest, WaitsOneSecondMoreThanTheDigitShown) {
     const PauseCase& c = GetParam();
     host.entries = {"C:\\a.mpp"};
     host.pause = c.pause;
-    run.Run();
+    run.run();
     const Log tail(log.entries.end() - 5, log.entries.end());
     if (*c.wait) {
         EXPECT_EQ(tail.front(), c.wait);

@@ -22,30 +22,30 @@ public:
     std::vector<double> progress;
     std::vector<std::string> reports;
 
-    int EntryCount() override { return static_cast<int>(entries.size()); }
-    std::string EntryText(int position) override {
-        if (position < 1 || position > EntryCount())
+    int entryCount() override { return static_cast<int>(entries.size()); }
+    std::string entryText(int position) override {
+        if (position < 1 || position > entryCount())
             throw std::out_of_range("Index out of bounds");
         return entries[static_cast<std::size_t>(position - 1)];
     }
-    std::string PrinterText() override { return printer; }
-    std::string PauseText() override { return pause; }
-    void SetProgressValue(double value) override {
+    std::string printerText() override { return printer; }
+    std::string pauseText() override { return pause; }
+    void setProgressValue(double value) override {
         progress.push_back(value);
         std::ostringstream entry;
         entry << "progress " << value;
         m_log.add(entry.str());
     }
-    void SetProgressText(const std::string& text) override { m_log.add("text " + text); }
-    void SetBusy(bool busy) override { m_log.add(busy ? "busy" : "idle"); }
-    void ShowMessage(const std::string& text) override { m_log.add("message " + text); }
-    bool AskYesNo(const std::string& text) override {
+    void setProgressText(const std::string& text) override { m_log.add("text " + text); }
+    void setBusy(bool busy) override { m_log.add(busy ? "busy" : "idle"); }
+    void showMessage(const std::string& text) override { m_log.add("message " + text); }
+    bool askYesNo(const std::string& text) override {
         m_log.add("ask " + text);
         return answerYes;
     }
-    void Yield() override { m_log.add("yield"); }
-    void Repaint() override { m_log.add("repaint"); }
-    void ShowPdfFolderWindow(std::string& pdfOutputFolder) override {
+    void yield() override { m_log.add("yield"); }
+    void repaint() override { m_log.add("repaint"); }
+    void showPdfFolderWindow(std::string& pdfOutputFolder) override {
         m_log.add("pdf folder window");
         pdfOutputFolder = pdfFolderChosen;
     }

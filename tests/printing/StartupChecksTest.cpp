@@ -9,7 +9,7 @@
 namespace {
 
 TEST(StartupChecksTest, TheInstructionsNameThePrinterThreeTimesOnSixLines) {
-    EXPECT_EQ(StartupChecks::PdfPrinterMissingMessage(),
+    EXPECT_EQ(StartupChecks::pdfPrinterMissingMessage(),
               "Veskari PDF Writer is not installed. Please follow these instructions:\r\n\r\n"
               "1) Go to Control Panel -> Printers and Faxes to add a local printer.\r\n"
               "2) Choose ''CPW2: (Veskari PDF Writer)'' on Select a Printer Port dialog box, "
@@ -28,7 +28,7 @@ struct PrinterCase {
 class PdfPrinterCheckTest : public ::testing::TestWithParam<PrinterCase> {};
 
 TEST_P(PdfPrinterCheckTest, OnlyTheExactNameCounts) {
-    EXPECT_EQ(StartupChecks::IsPdfPrinterInstalled(GetParam().printers), GetParam().installed);
+    EXPECT_EQ(StartupChecks::isPdfPrinterInstalled(GetParam().printers), GetParam().installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StartupChecksTest, ProjectIsInstalledWhenAnInstanceCanBeCreatedAndIsLeftUntouched) {
     CallLog log;
     RecordingAutomationServer server(log);
-    EXPECT_TRUE(StartupChecks::IsProjectInstalled(&server));
+    EXPECT_TRUE(StartupChecks::isProjectInstalled(&server));
     EXPECT_EQ(log.entries, std::vector<std::string>{"create MSProject.Application"});
 }
 
@@ -50,8 +50,8 @@ TEST(StartupChecksTest, AnyFailureToCreateMeansNotInstalled) {
     CallLog log;
     RecordingAutomationServer server(log);
     server.failures["create"] = "Class not registered";
-    EXPECT_FALSE(StartupChecks::IsProjectInstalled(&server));
-    EXPECT_FALSE(StartupChecks::IsProjectInstalled(nullptr));
+    EXPECT_FALSE(StartupChecks::isProjectInstalled(&server));
+    EXPECT_FALSE(StartupChecks::isProjectInstalled(nullptr));
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 
 TEST(SystemLocalClockTest, GivesTheLocalDateAndTime) {
     const QDateTime before = QDateTime::currentDateTime();
-    const LocalTime now = SystemLocalClock().Now();
+    const LocalTime now = SystemLocalClock().now();
     const QDateTime read(QDate(now.year, now.month, now.day),
                          QTime(now.hour, now.minute, now.second));
     EXPECT_LE(std::abs(before.secsTo(read)), 2);

@@ -40,7 +40,7 @@ ScanResult scanTree(FileSystem& fileSystem, const std::string& folder, const std
     ScanResult result;
     AddFolder scan(fileSystem, sink, std::move(yield), separator);
     ErrorReport report(sink, ErrorReport::location("Form1", "PushButton4_Click"));
-    scan.AddFilesOfTree(
+    scan.addFilesOfTree(
         folder, pattern, [&](const std::string& path) { result.added.push_back(path); }, report, 7);
     result.reports = sink.reports;
     return result;
@@ -144,7 +144,7 @@ TEST(AddFolderTest, AnUnreadableSubfolderDropsOutWithoutAMessage) {
     tree.mode("locked", 0);
     tree.mode("searchonly", 0311); // its files can be reached by name, but it can't be listed
     std::string why;
-    const auto result = RunWithoutRootRights(
+    const auto result = runWithoutRootRights(
         [&] {
             PosixFileSystem fileSystem;
             const ScanResult scan = scanTree(fileSystem, tree.root(), "*.mpp");
@@ -266,7 +266,7 @@ TEST_P(AddFolderVanishTest, AFolderThatVanishesMidScanCostsOnlyItsOwnFiles) {
         '/');
     ErrorReport report(sink, ErrorReport::location("Form1", "PushButton4_Click"));
     std::multiset<std::string> added;
-    scan.AddFilesOfTree(
+    scan.addFilesOfTree(
         tree.root(), "*.mpp",
         [&](const std::string& path) {
             const std::string relative = path.substr(tree.root().size() + 1);
@@ -289,7 +289,7 @@ TEST(AddFolderTest, AFolderThatBecomesUnreadableMidScanDropsOut) {
         tree.file(file);
     const std::string b = tree.path("b");
     std::string why;
-    const auto result = RunWithoutRootRights(
+    const auto result = runWithoutRootRights(
         [&] {
             std::string outcome;
             for (int at = 1; at < 20; ++at) {
@@ -390,8 +390,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AnsiNameCase{"QuestionMark", "what?", false, true},
                       AnsiNameCase{"Empty", "", false, false}),
     [](const auto& p) { return std::string(p.param.name); });
-
-// --- What a file system here can't show, in memory ---
 
 TEST(AddFolderMemoryTest, HiddenSystemFoldersAreSkippedWithAllBelowThemButRootsNever) {
     MemoryFileSystem fileSystem;

@@ -40,22 +40,20 @@ protected:
     void SetUp() override {
         form().Form_Load();
         // Every yield gives the window its turn, so that what a test posts runs at the first.
-        form().Adding().SetYieldInterval(0);
+        form().adding().setYieldInterval(0);
     }
     Form1& form() { return bed.form(); }
     QString setting(const char* key) const {
-        return bed.settings->Read(QString::fromLatin1(key), QStringLiteral("<none>"));
+        return bed.settings->read(QString::fromLatin1(key), QStringLiteral("<none>"));
     }
 
     Form1TestBed bed;
     TempTree tree;
 };
 
-// --- "Add Project File(s)" ---
-
 TEST_F(ListAddingTest, OneChosenFileIsAddedExactlyAsTheDialogGaveIt) {
     bed.dialogs.nextFiles.push_back({"/plans//odd/Site Plan.mpp"});
-    form().PushButton(1)->click();
+    form().pushButton(1)->click();
     EXPECT_EQ(entries(form()), QStringList{"/plans//odd/Site Plan.mpp"});
     ASSERT_EQ(bed.dialogs.shown.size(), 1);
     EXPECT_EQ(bed.dialogs.shown[0].kind, "files");
@@ -101,10 +99,8 @@ TEST_F(ListAddingTest, ASelectionBeyondTheDialogsBufferAddsNothingAndSaysSo) {
     EXPECT_EQ(form().ListItems()->Count(), 967);
 }
 
-// --- "Add All Project Files In Folder" ---
-
 TEST_F(ListAddingTest, TheExtensionPromptAsksWithTheStoredAnswer) {
-    form().PushButton(4)->click();
+    form().pushButton(4)->click();
     ASSERT_EQ(bed.dialogs.shown.size(), 1);
     const auto& prompt = bed.dialogs.shown[0];
     EXPECT_EQ(prompt.kind, "input");
@@ -113,7 +109,7 @@ TEST_F(ListAddingTest, TheExtensionPromptAsksWithTheStoredAnswer) {
     EXPECT_EQ(prompt.caption, "Tandorel");
     EXPECT_EQ(prompt.defaultText, "mpp");
 
-    bed.settings->Write("Extension", "xml");
+    bed.settings->write("Extension", "xml");
     form().PushButton4_Click();
     EXPECT_EQ(bed.dialogs.shown.last().defaultText, "xml");
 }
@@ -133,8 +129,8 @@ class ListAddingSettingsTest : public ListAddingTest,
 
 TEST_P(ListAddingSettingsTest, SettingsAreWrittenOnlyWhenTheyShouldBe) {
     const SettingsCase& c = GetParam();
-    bed.settings->Write("Extension", "xml");
-    bed.settings->Write("LastFolder", "/old/place");
+    bed.settings->write("Extension", "xml");
+    bed.settings->write("LastFolder", "/old/place");
     tree.folder("empty");
     bed.dialogs.nextInputs.push_back(c.input);
     if (c.chooseFolder)
@@ -149,7 +145,7 @@ TEST_P(ListAddingSettingsTest, SettingsAreWrittenOnlyWhenTheyShouldBe) {
         EXPECT_EQ(bed.dialogs.shown[1].defaultText, "/old/place");
     }
     EXPECT_EQ(form().ListItems()->Count(), 0);
-    EXPECT_FALSE(form().IsBusy());
+    EXPECT_FALSE(form().isBusy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,12 +161,12 @@ TEST_F(ListAddingTest, TheScanAddsTheTreeAndTheWindowIsBusyMeanwhile) {
     bed.dialogs.nextInputs = {"mpp", "mpp"};
     bed.dialogs.nextFolders = {q(tree.root()), q(tree.root())};
     QList<bool> busyDuringScan;
-    QTimer::singleShot(0, &form(), [&] { busyDuringScan << form().IsBusy(); });
+    QTimer::singleShot(0, &form(), [&] { busyDuringScan << form().isBusy(); });
     form().PushButton4_Click();
     ASSERT_EQ(busyDuringScan.size(), 1); // the window had its turn during the scan
     EXPECT_TRUE(busyDuringScan[0]);
-    EXPECT_FALSE(form().IsBusy());
-    EXPECT_EQ(form().MousePointer(), Form1::Pointer::Default);
+    EXPECT_FALSE(form().isBusy());
+    EXPECT_EQ(form().mousePointer(), Form1::Pointer::Default);
     const QStringList once = {q(tree.path("top.mpp")), q(tree.path("A/a.mpp")),
                               q(tree.path("A/deep/d.MPP"))};
     EXPECT_EQ(entries(form()), once);
@@ -205,11 +201,11 @@ TEST_F(ListAddingTest, ASecondScanMayRunDuringTheFirstAndTheWindowStaysBusyUntil
     bool busyAfterTheInnerScan = false;
     QTimer::singleShot(0, &form(), [&] {
         form().PushButton4_Click();
-        busyAfterTheInnerScan = form().IsBusy();
+        busyAfterTheInnerScan = form().isBusy();
     });
     form().PushButton4_Click();
     EXPECT_TRUE(busyAfterTheInnerScan);
-    EXPECT_FALSE(form().IsBusy());
+    EXPECT_FALSE(form().isBusy());
     QStringList all = entries(form());
     EXPECT_EQ(all.size(), 3);
     EXPECT_TRUE(all.contains(q(tree.path("one/1.mpp"))));
@@ -217,8 +213,6 @@ TEST_F(ListAddingTest, ASecondScanMayRunDuringTheFirstAndTheWindowStaysBusyUntil
     EXPECT_TRUE(all.contains(q(tree.path("two/3.mpp"))));
     EXPECT_EQ(setting("LastFolder"), q(tree.path("two")));
 }
-
-// --- Drag and drop onto the list ---
 
 class DropTest : public ListAddingTest {
 protected:
@@ -337,7 +331,7 @@ TEST_F(DropTest, ADroppedFolderIsScannedWithoutTheBusyState) {
     QList<bool> busy;
     QTimer::singleShot(0, &form(), [&] {
         // Runs during the drop's scan (the drop itself was handed on to the event loop first).
-        QTimer::singleShot(0, &form(), [&] { busy << form().IsBusy(); });
+        QTimer::singleShot(0, &form(), [&] { busy << form().isBusy(); });
     });
     drop(*data);
     QApplication::processEvents();

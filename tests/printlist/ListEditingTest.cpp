@@ -37,7 +37,7 @@ protected:
         form().show();
         QApplication::processEvents();
         if (selected)
-            view().Select(selected);
+            view().select(selected);
     }
     QPoint rowCentre(int position) {
         return view().visualRect(form().ListItems()->index(position - 1)).center();
@@ -60,8 +60,6 @@ protected:
     Form1TestBed bed;
 };
 
-// --- Move Up, Move Down, Clear List, removal ---
-
 enum class Action { MoveUp, MoveDown, Clear, DoubleClick, DeleteKey };
 
 struct EditCase {
@@ -82,17 +80,17 @@ TEST_P(ListEditingActionTest, ChangesTheListAsThePartSays) {
     const EditCase& c = GetParam();
     show(c.before, c.selected);
     if (c.busy)
-        form().SetMousePointer(Form1::Pointer::Busy);
-    form().PushButton(2)->setFocus(); // the focus elsewhere to start with
+        form().setMousePointer(Form1::Pointer::Busy);
+    form().pushButton(2)->setFocus(); // the focus elsewhere to start with
     switch (c.action) {
     case Action::MoveUp:
-        form().PushButton(3)->click();
+        form().pushButton(3)->click();
         break;
     case Action::MoveDown:
-        form().PushButton(5)->click();
+        form().pushButton(5)->click();
         break;
     case Action::Clear:
-        form().PushButton(6)->click();
+        form().pushButton(6)->click();
         break;
     case Action::DoubleClick:
         // A double-click is a press (which selects the entry under it) and a second click.
@@ -108,7 +106,7 @@ TEST_P(ListEditingActionTest, ChangesTheListAsThePartSays) {
     }
     EXPECT_EQ(entries(form()), c.after);
     if (c.selectedAfter >= 0) {
-        EXPECT_EQ(view().SelectedIndex(), c.selectedAfter);
+        EXPECT_EQ(view().selectedIndex(), c.selectedAfter);
     }
     const bool moved =
         (c.action == Action::MoveUp || c.action == Action::MoveDown) && !c.busy && c.selected != 0;
@@ -203,28 +201,26 @@ TEST_F(ListEditingTest, OtherKeysAreLeftToTheList) {
     show(abc, 1);
     key(Qt::Key_Down);
     EXPECT_EQ(entries(form()), abc);
-    EXPECT_EQ(view().SelectedIndex(), 2);
+    EXPECT_EQ(view().selectedIndex(), 2);
 }
-
-// --- The drag within the list ---
 
 TEST_F(ListEditingTest, DraggingTheThirdOfFiveDownLeavesItLast) {
     bed.copyDataFile("drag.ico");
     show({"/1.mpp", "/2.mpp", "/3.mpp", "/4.mpp", "/5.mpp"});
     press(3);
-    EXPECT_TRUE(form().Editing().MouseIsDown());
-    EXPECT_EQ(form().Editing().DragItem(), 3);
-    EXPECT_EQ(view().MousePointer(), PrintListView::Pointer::Custom);
+    EXPECT_TRUE(form().editing().mouseIsDown());
+    EXPECT_EQ(form().editing().dragItemPosition(), 3);
+    EXPECT_EQ(view().mousePointer(), PrintListView::Pointer::Custom);
     EXPECT_EQ(view().viewport()->cursor().shape(), Qt::BitmapCursor);
     dragTo(rowCentre(4));
     EXPECT_EQ(entries(form()), QStringList({"/1.mpp", "/2.mpp", "/4.mpp", "/3.mpp", "/5.mpp"}));
-    EXPECT_EQ(view().SelectedIndex(), 4);
+    EXPECT_EQ(view().selectedIndex(), 4);
     dragTo(rowCentre(5));
     release(rowCentre(5));
     EXPECT_EQ(entries(form()), QStringList({"/1.mpp", "/2.mpp", "/4.mpp", "/5.mpp", "/3.mpp"}));
-    EXPECT_EQ(view().SelectedIndex(), 5);
-    EXPECT_FALSE(form().Editing().MouseIsDown());
-    EXPECT_EQ(view().MousePointer(), PrintListView::Pointer::Arrow);
+    EXPECT_EQ(view().selectedIndex(), 5);
+    EXPECT_FALSE(form().editing().mouseIsDown());
+    EXPECT_EQ(view().mousePointer(), PrintListView::Pointer::Arrow);
     EXPECT_EQ(view().viewport()->cursor().shape(), Qt::ArrowCursor);
     // Moving with the button up changes nothing.
     dragTo(rowCentre(1));
@@ -237,33 +233,33 @@ TEST_F(ListEditingTest, AnEntryWithTheDraggedTextIsPassedOver) {
     press(2);
     dragTo(rowCentre(3));
     EXPECT_EQ(entries(form()), QStringList({"/x.mpp", "/a.mpp", "/a.mpp", "/y.mpp"}));
-    EXPECT_EQ(view().SelectedIndex(), 2);
-    EXPECT_EQ(form().Editing().DragItem(), 2);
+    EXPECT_EQ(view().selectedIndex(), 2);
+    EXPECT_EQ(form().editing().dragItemPosition(), 2);
     dragTo(rowCentre(4));
     release(rowCentre(4));
     EXPECT_EQ(entries(form()), QStringList({"/x.mpp", "/y.mpp", "/a.mpp", "/a.mpp"}));
-    EXPECT_EQ(view().SelectedIndex(), 4);
+    EXPECT_EQ(view().selectedIndex(), 4);
 }
 
 TEST_F(ListEditingTest, TheDragWorksWithoutTheIconAndWhileBusy) {
     show({"/1.mpp", "/2.mpp", "/3.mpp"});
-    form().SetMousePointer(Form1::Pointer::Busy);
+    form().setMousePointer(Form1::Pointer::Busy);
     press(1);
-    EXPECT_EQ(view().MousePointer(), PrintListView::Pointer::Default); // no drag.ico
+    EXPECT_EQ(view().mousePointer(), PrintListView::Pointer::Default); // no drag.ico
     dragTo(rowCentre(2));
     release(rowCentre(2));
     EXPECT_EQ(entries(form()), QStringList({"/2.mpp", "/1.mpp", "/3.mpp"}));
-    EXPECT_TRUE(form().IsBusy()); // the list's moves leave the hourglass alone
+    EXPECT_TRUE(form().isBusy()); // the list's moves leave the hourglass alone
 }
 
 TEST_F(ListEditingTest, AMoveOverTheListGivesTheWindowItsDefaultPointerUnlessBusy) {
     show(abc);
-    form().SetMousePointer(Form1::Pointer::Custom);
+    form().setMousePointer(Form1::Pointer::Custom);
     mouse(QEvent::MouseMove, rowCentre(1), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form().MousePointer(), Form1::Pointer::Default);
-    form().SetMousePointer(Form1::Pointer::Busy);
+    EXPECT_EQ(form().mousePointer(), Form1::Pointer::Default);
+    form().setMousePointer(Form1::Pointer::Busy);
     mouse(QEvent::MouseMove, rowCentre(2), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form().MousePointer(), Form1::Pointer::Busy);
+    EXPECT_EQ(form().mousePointer(), Form1::Pointer::Busy);
 }
 
 TEST_F(ListEditingTest, TheDraggedEntryRemovedLeavesNothingToDrag) {
@@ -271,7 +267,7 @@ TEST_F(ListEditingTest, TheDraggedEntryRemovedLeavesNothingToDrag) {
     press(1);
     release(rowCentre(1));
     form().ListItems()->Remove(1);
-    EXPECT_EQ(form().Editing().DragItem(), 0);
+    EXPECT_EQ(form().editing().dragItemPosition(), 0);
     mouse(QEvent::MouseButtonPress, QPoint(5, view().viewport()->height() - 2), Qt::LeftButton,
           Qt::LeftButton); // below the entries: no entry clicked
     dragTo(rowCentre(2));
@@ -290,7 +286,7 @@ TEST_P(ListAutoScrollTest, ScrollsAtTheListsOwnEdgesWhereverTheWindowStands) {
     form().move(0, GetParam());
     QApplication::processEvents();
     QScrollBar* bar = view().verticalScrollBar();
-    const int rowHeight = view().RowHeight(1);
+    const int rowHeight = view().rowHeightAt(1);
     const int height = view().viewport()->height();
     ASSERT_GT(height, 4 * rowHeight);
 

@@ -48,7 +48,7 @@ public:
             return files;
         for (const std::string& name : node->second.children) {
             const Node& child = m_nodes.at(join(key(folder), name));
-            if (!(child.attributes & Directory) && MatchesWildcard(name, pattern))
+            if (!(child.attributes & Directory) && matchesWildcard(name, pattern))
                 files.push_back({name, child.attributes});
         }
         return files;
@@ -70,7 +70,7 @@ public:
         return folders;
     }
     bool IsRootFolder(const std::string& folder) override { return m_roots.count(key(folder)); }
-    bool CanOpenForQuery(const std::string& path) override {
+    bool canOpenForQuery(const std::string& path) override {
         const auto node = m_nodes.find(key(path));
         return node != m_nodes.end() && !(node->second.attributes & Directory);
     }
@@ -79,7 +79,7 @@ public:
         if (!DeleteFile(path))
             throw Failure("File not found");
     }
-    std::optional<std::string> FolderIdentity(const std::string& folder) override {
+    std::optional<std::string> folderIdentity(const std::string& folder) override {
         if (!m_nodes.count(key(folder)))
             return std::nullopt;
         return key(folder);

@@ -23,7 +23,7 @@ TEST(PrintListModelTest, AddsInsertsRemovesAndReplacesByPositionFromOne) {
     list.Add(4, "/d.mpp");
     EXPECT_EQ(texts(list), QStringList({"/a.mpp", "/b.mpp", "/c.mpp", "/d.mpp"}));
     list.Remove(2);
-    list.SetText(3, "/e.mpp");
+    list.setText(3, "/e.mpp");
     EXPECT_EQ(texts(list), QStringList({"/a.mpp", "/c.mpp", "/e.mpp"}));
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
@@ -35,7 +35,7 @@ TEST(PrintListModelTest, PositionOutsideTheListIsAFailureAndChangesNothing) {
     EXPECT_THROW(list.Text(0), Failure);
     EXPECT_THROW(list.Text(2), Failure);
     EXPECT_THROW(list.Remove(2), Failure);
-    EXPECT_THROW(list.SetText(2, "x"), Failure);
+    EXPECT_THROW(list.setText(2, "x"), Failure);
     EXPECT_THROW(list.Add(3, "x"), Failure);
     EXPECT_EQ(texts(list), QStringList({"/a.mpp"}));
 }
@@ -63,7 +63,7 @@ TEST(PrintListViewTest, OneColumnAddedWithCaptionAndWidth) {
     PrintListModel list;
     PrintListView view(&list);
     EXPECT_EQ(list.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "");
-    view.AddColumn("Project File(s)", 6500);
+    view.addColumn("Project File(s)", 6500);
     EXPECT_EQ(view.header()->count(), 1);
     EXPECT_EQ(list.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Project File(s)");
     EXPECT_EQ(view.columnWidth(0), 433);
@@ -75,13 +75,13 @@ TEST(PrintListViewTest, SelectionAndHitTestByPosition) {
     PrintListModel list;
     PrintListView view(&list);
     view.resize(300, 200);
-    EXPECT_EQ(view.SelectedIndex(), 0);
+    EXPECT_EQ(view.selectedIndex(), 0);
     for (const char* path : {"/a", "/b", "/c"})
         list.Add(path);
-    view.Select(2);
-    EXPECT_EQ(view.SelectedIndex(), 2);
-    view.Select(3);
-    EXPECT_EQ(view.SelectedIndex(), 3);
+    view.select(2);
+    EXPECT_EQ(view.selectedIndex(), 2);
+    view.select(3);
+    EXPECT_EQ(view.selectedIndex(), 3);
     const QRect second = view.visualRect(list.index(1));
     EXPECT_EQ(view.HitTest(second.center()), 2);
     EXPECT_EQ(view.HitTest(QPoint(5, 190)), 0);

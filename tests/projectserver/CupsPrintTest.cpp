@@ -59,14 +59,14 @@ TEST(CupsPrint, ScheduleReachesTheTestQueueAndComesOutAsPdf) {
         QString::fromStdString(corpus::path("task-flags-project2013-mspdi.xml")), file));
 
     auto server = platform::createAutomationServer(TANDOREL_BIN_DIR);
-    auto instance = server->CreateObject("MSProject.Application");
-    auto application = instance->GetProperty("Application").toObject();
-    application->Call("FileOpen", {}, {{"name", file.toStdString()}, {"ReadOnly", true}});
-    application->Call("FilePrintSetup", {queue.toStdString()});
+    auto instance = server->createObject("MSProject.Application");
+    auto application = instance->getProperty("Application").toObject();
+    application->call("FileOpen", {}, {{"name", file.toStdString()}, {"ReadOnly", true}});
+    application->call("FilePrintSetup", {queue.toStdString()});
     std::vector<Variant> args(10, Variant::omitted());
     args.emplace_back(false);
-    application->Call("FilePrint", args);
-    instance->Call("quit", {std::int16_t(0)});
+    application->call("FilePrint", args);
+    instance->call("quit", {std::int16_t(0)});
 
     // The job leaves the queue completed...
     EXPECT_TRUE(waitFor(

@@ -44,9 +44,9 @@ TEST_P(FuzzCorpus, ReadsOrFailsCleanly) {
     data << in.rdbuf();
     try {
         if (GetParam().reader == "mspdi")
-            MspdiReader::Parse(data.str(), "fuzz-input");
+            MspdiReader::parse(data.str(), "fuzz-input");
         else
-            MpxReader::Parse(data.str(), "fuzz-input");
+            MpxReader::parse(data.str(), "fuzz-input");
     } catch (const ScheduleReadError& error) {
         EXPECT_NE(std::string(error.what()).find("fuzz-input"), std::string::npos);
     }

@@ -213,7 +213,7 @@ TEST(GanttLayout, LegendBandHoldsItsLinesAndKeysTheBarKindsUsed) {
     schedule.tasks[3].percentComplete = 40;
     schedule.tasks[4].blank = true; // no bar, so no key
     const GanttLayout all = GanttLayout::compute(schedule, {});
-    EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::Summary}));
+    EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::summary}));
 }
 
 // The samples print without wasted pages: the garage on two, all four on no more than eight.
@@ -222,7 +222,7 @@ TEST(GanttLayout, SamplesPrintOnFewPages) {
     for (const char* name : {"Garage Construction.xml", "Office Move.xml", "Trade Show Exhibit.mpx",
                              "Website Launch.xml"}) {
         const Schedule schedule =
-            ScheduleReader::Read(std::string(TANDOREL_SOURCE_DIR "/data/Samples/") + name);
+            ScheduleReader::read(std::string(TANDOREL_SOURCE_DIR "/data/Samples/") + name);
         const GanttLayout layout = GanttLayout::compute(schedule, {});
         EXPECT_EQ(layout.tiles.size(), 1u) << name;
         if (std::string(name) == "Garage Construction.xml") {

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Call = RecordingPaintEngine::Call;
+using Call = RecordingPaintEngine::call;
 using Kind = RecordingPaintEngine::Kind;
 using Calls = std::vector<Call>;
 
@@ -148,8 +148,8 @@ Schedule load(const std::string& name) {
     if (name == "built")
         return linkedSchedule();
     if (name.rfind("sample:", 0) == 0)
-        return ScheduleReader::Read(samplesFolder + name.substr(7));
-    return ScheduleReader::Read(corpus::path(name));
+        return ScheduleReader::read(samplesFolder + name.substr(7));
+    return ScheduleReader::read(corpus::path(name));
 }
 
 std::vector<std::string> linkSources() {
@@ -359,8 +359,8 @@ class ResourcesBesideBars : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ResourcesBesideBars, EqualThoseOfTheMspdiTwin) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpp = ScheduleReader::Read(corpus::path(GetParam()));
-    const Schedule twin = ScheduleReader::Read(corpus::path(twinOf(GetParam())));
+    const Schedule mpp = ScheduleReader::read(corpus::path(GetParam()));
+    const Schedule twin = ScheduleReader::read(corpus::path(twinOf(GetParam())));
     EXPECT_EQ(textsBesideBars(mpp, onePage(mpp)), textsBesideBars(twin, onePage(twin)));
 }
 

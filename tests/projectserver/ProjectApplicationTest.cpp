@@ -25,12 +25,12 @@ protected:
           m_application(std::make_shared<ProjectApplication>(m_store)) {}
 
     void open(const std::string& file) {
-        m_application->Call("FileOpen", {}, {{"name", corpus::path(file)}, {"ReadOnly", true}});
-        m_application->Call("FilePrintSetup", {"Veskari PDF Writer"});
+        m_application->call("FileOpen", {}, {{"name", corpus::path(file)}, {"ReadOnly", true}});
+        m_application->call("FilePrintSetup", {"Veskari PDF Writer"});
     }
     std::string output(const std::string& name) {
         const std::string path = m_folder.path().toStdString() + "/" + name;
-        m_store.WriteStrings(pdfKey, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
+        m_store.writeStrings(pdfKey, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
         return path;
     }
     static int pages(const std::string& pdf) {
@@ -39,7 +39,7 @@ protected:
     std::string failureOf(const std::vector<Variant>& positional,
                           const std::vector<NamedArgument>& named = {}) {
         try {
-            m_application->Call("FilePrint", positional, named);
+            m_application->call("FilePrint", positional, named);
         } catch (const AutomationError& error) {
             return error.what();
         }
@@ -57,26 +57,26 @@ const char* const longFile = "task-durations-project2013-mspdi.xml";
 } // namespace
 
 TEST_F(ProjectApplicationTest, ApplicationPropertyIsTheObjectItself) {
-    EXPECT_EQ(m_application->GetProperty("Application").toObject().get(), m_application.get());
-    EXPECT_EQ(m_application->DefaultValue(), Variant("Microsoft Project"));
+    EXPECT_EQ(m_application->getProperty("Application").toObject().get(), m_application.get());
+    EXPECT_EQ(m_application->defaultValue(), Variant("Microsoft Project"));
 }
 
 TEST_F(ProjectApplicationTest, PageRangeAndCopiesAreHonoured) {
     SKIP_WITHOUT_CORPUS();
     open(longFile);
     const std::string all = output("all.pdf");
-    m_application->Call("FilePrint", {});
+    m_application->call("FilePrint", {});
     const int total = pages(all);
     ASSERT_GE(total, 3);
 
     const std::string some = output("some.pdf");
-    m_application->Call("FilePrint", {std::int16_t(2), std::int16_t(3)});
+    m_application->call("FilePrint", {std::int16_t(2), std::int16_t(3)});
     EXPECT_EQ(pages(some), 2);
     const QString text = pdfText(QString::fromStdString(some));
     EXPECT_TRUE(text.contains("Page 2") && text.contains("Page 3") && !text.contains("Page 1"));
 
     const std::string twice = output("twice.pdf");
-    m_application->Call(
+    m_application->call(
         "FilePrint", {},
         {{"Copies", std::int16_t(2)}, {"FromPage", std::int16_t(1)}, {"ToPage", std::int16_t(1)}});
     EXPECT_EQ(pages(twice), 2);
@@ -89,7 +89,7 @@ TEST_F(ProjectApplicationTest, OnePageWideAndDraftStillPrintEveryTask) {
     std::vector<Variant> args(11, Variant::omitted());
     args[3] = true; // Draft
     args[7] = true; // OnePageWide
-    m_application->Call("FilePrint", args);
+    m_application->call("FilePrint", args);
     const QString text = pdfText(QString::fromStdString(pdf));
     EXPECT_EQ(text.count("Task 1"), 8);
     EXPECT_EQ(pages(pdf), 1);
@@ -98,10 +98,10 @@ TEST_F(ProjectApplicationTest, OnePageWideAndDraftStillPrintEveryTask) {
 TEST_F(ProjectApplicationTest, WithoutBypassThePdfGoesToTheDesktopUnderTheDocumentsName) {
     SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
-    m_store.WriteStrings(pdfKey, {{"OutputFile", "/ignored.pdf"}, {"BypassSaveAs", "0"}});
+    m_store.writeStrings(pdfKey, {{"OutputFile", "/ignored.pdf"}, {"BypassSaveAs", "0"}});
     const QString desktop = QDir::homePath() + "/Desktop";
     QDir().mkpath(desktop);
-    m_application->Call("FilePrint", {});
+    m_application->call("FilePrint", {});
     EXPECT_TRUE(QFileInfo::exists(desktop + "/task-links-project2013-mspdi.pdf"));
     QFile::remove(desktop + "/task-links-project2013-mspdi.pdf");
 }
@@ -156,7 +156,7 @@ TEST_F(ProjectApplicationTest, OutputFolderThatDoesNotExistFailsAndCreatesNothin
     SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
     const std::string pdf = m_folder.path().toStdString() + "/missing/plan.pdf";
-    m_store.WriteStrings(pdfKey, {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
+    m_store.writeStrings(pdfKey, {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
     EXPECT_NE(failureOf({}).find("does not exist"), std::string::npos);
     EXPECT_FALSE(QFileInfo::exists(m_folder.path() + "/missing"));
 }
@@ -164,7 +164,7 @@ TEST_F(ProjectApplicationTest, OutputFolderThatDoesNotExistFailsAndCreatesNothin
 TEST_F(ProjectApplicationTest, RelativeOutputFileIsRefused) {
     SKIP_WITHOUT_CORPUS();
     open("task-links-project2013-mspdi.xml");
-    m_store.WriteStrings(pdfKey, {{"OutputFile", "plan.pdf"}, {"BypassSaveAs", "1"}});
+    m_store.writeStrings(pdfKey, {{"OutputFile", "plan.pdf"}, {"BypassSaveAs", "1"}});
     EXPECT_NE(failureOf({}).find("not a full path"), std::string::npos);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ProjectApplicationTest, EarlierPdfIsReplacedWhole) {
     open("task-links-project2013-mspdi.xml");
     const std::string pdf = output("plan.pdf");
     { std::ofstream(pdf) << "old"; }
-    m_application->Call("FilePrint", {});
+    m_application->call("FilePrint", {});
     EXPECT_TRUE(pdfText(QString::fromStdString(pdf)).contains("Task 2"));
 }
 
@@ -182,8 +182,8 @@ TEST_F(ProjectApplicationTest, PrintWithNothingOpenFails) {
 }
 
 TEST_F(ProjectApplicationTest, QuitTakesOnlyProjectsSaveChoices) {
-    EXPECT_THROW(m_application->Call("Quit", {std::int16_t(5)}), AutomationError);
+    EXPECT_THROW(m_application->call("Quit", {std::int16_t(5)}), AutomationError);
     EXPECT_FALSE(m_application->quitRequested());
-    m_application->Call("quit", {std::int16_t(0)});
+    m_application->call("quit", {std::int16_t(0)});
     EXPECT_TRUE(m_application->quitRequested());
 }

@@ -32,7 +32,7 @@ class EverySavedFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EverySavedFile, ReadsWithTasksInOrder) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule schedule = ScheduleReader::Read(corpus::path(GetParam()));
+    const Schedule schedule = ScheduleReader::read(corpus::path(GetParam()));
     ASSERT_GE(schedule.tasks.size(), 2u);
     EXPECT_FALSE(schedule.title.empty());
     EXPECT_EQ(schedule.tasks.front().outlineLevel, 0); // the project summary row
@@ -60,8 +60,8 @@ class TwinFiles : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TwinFiles, MpxAndMspdiHoldTheSameSchedule) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpx = MpxReader::Read(corpus::path(GetParam() + "-project98.mpx"));
-    const Schedule xml = MspdiReader::Read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
+    const Schedule mpx = MpxReader::read(corpus::path(GetParam() + "-project98.mpx"));
+    const Schedule xml = MspdiReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
     ASSERT_EQ(mpx.tasks.size(), xml.tasks.size());
     for (std::size_t i = 1; i < mpx.tasks.size(); ++i) {
         const auto& a = mpx.tasks[i];
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
 
 TEST(MspdiReader, LinksCarryTypeAndLag) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule s = MspdiReader::Read(corpus::path("task-links-project2013-mspdi.xml"));
+    const Schedule s = MspdiReader::read(corpus::path("task-links-project2013-mspdi.xml"));
     const auto& task4 = s.tasks[4];
     ASSERT_EQ(task4.predecessors.size(), 1u);
     EXPECT_EQ(task4.predecessors[0].predecessorUniqueId, 3);
@@ -110,7 +110,7 @@ TEST(MspdiReader, LinksCarryTypeAndLag) {
 }
 
 TEST(MpxReader, AnsiTextBecomesUtf8) {
-    const Schedule s = MpxReader::Parse("MPX,Microsoft Project for Windows,4.0,ANSI\n"
+    const Schedule s = MpxReader::parse("MPX,Microsoft Project for Windows,4.0,ANSI\n"
                                         "61,90,98,1\n"
                                         "70,1,1,Caf\xe9 \x80 plan\n",
                                         "cafe.mpx");
@@ -141,7 +141,7 @@ TEST_P(BrokenFiles, FailWithTheFileAndTheReason) {
         std::filesystem::temp_directory_path() / ("tandorel-broken-" + std::string(file.name));
     std::ofstream(path, std::ios::binary) << file.content;
     try {
-        ScheduleReader::Read(path.string());
+        ScheduleReader::read(path.string());
         ADD_FAILURE() << "read without failure";
     } catch (const ScheduleReadError& error) {
         const std::string text = error.what();
@@ -195,7 +195,7 @@ TEST(ScheduleReader, MissingFileAndFolderAreNamed) {
     for (const std::string& path :
          {std::string("/no/such/plan.xml"), std::filesystem::temp_directory_path().string()}) {
         try {
-            ScheduleReader::Read(path);
+            ScheduleReader::read(path);
             ADD_FAILURE() << path;
         } catch (const ScheduleReadError& error) {
             EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
@@ -252,7 +252,7 @@ TEST_P(HostileFiles, AreRefusedWithinBoundedTimeAndMemory) {
     const auto outcome = BoundedChild::run(
         [&] {
             try {
-                ScheduleReader::Read(path.string());
+                ScheduleReader::read(path.string());
                 return std::string("read without failure");
             } catch (const ScheduleReadError& error) {
                 return std::string(error.what());
@@ -309,11 +309,11 @@ TEST(Readers, CutLongTextToWhatIsKept) {
     // Under the refusal limit but longer than any cell shows: kept to its first characters, cut
     // at a character's start ("\u00e9" is two bytes in UTF-8, one in ANSI).
     const std::string xmlName = repeated("\u00e9", 10'000);
-    const Schedule xml = MspdiReader::Parse(xmlWithTaskName(xmlName), "long.xml");
+    const Schedule xml = MspdiReader::parse(xmlWithTaskName(xmlName), "long.xml");
     ASSERT_EQ(xml.tasks.size(), 1u);
     EXPECT_EQ(xml.tasks[0].name, xmlName.substr(0, ReadLimits::textLength));
 
-    const Schedule mpx = MpxReader::Parse(mpxWithTaskName(std::string(10'000, '\xe9')), "long.mpx");
+    const Schedule mpx = MpxReader::parse(mpxWithTaskName(std::string(10'000, '\xe9')), "long.mpx");
     ASSERT_EQ(mpx.tasks.size(), 1u);
     EXPECT_EQ(mpx.tasks[0].name, xmlName.substr(0, ReadLimits::textLength));
 }
@@ -345,7 +345,7 @@ TEST_P(NotAFiles, FailAtOnceWithTheReason) {
     const auto outcome = BoundedChild::run(
         [&] {
             try {
-                ScheduleReader::Read(path);
+                ScheduleReader::read(path);
                 return std::string("read without failure");
             } catch (const ScheduleReadError& error) {
                 return std::string(error.what());
@@ -407,7 +407,7 @@ TEST(ScheduleReader, RefusesStandardInputAtOnce) {
     const auto outcome = BoundedChild::run(
         [] {
             try {
-                ScheduleReader::Read("/dev/stdin");
+                ScheduleReader::read("/dev/stdin");
                 return std::string("read without failure");
             } catch (const ScheduleReadError& error) {
                 return std::string(error.what());
@@ -424,7 +424,7 @@ TEST(ScheduleReader, ReadsThroughALinkToARegularFile) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "real.mpx") << mpxWithTaskName("Survey");
     std::filesystem::create_symlink(folder / "real.mpx", folder / "plan.mpx");
-    const Schedule schedule = ScheduleReader::Read((folder / "plan.mpx").string());
+    const Schedule schedule = ScheduleReader::read((folder / "plan.mpx").string());
     std::filesystem::remove_all(folder);
     ASSERT_EQ(schedule.tasks.size(), 1u);
     EXPECT_EQ(schedule.tasks[0].name, "Survey");

@@ -44,10 +44,10 @@ class ProjectsOwnExpansion : public ::testing::TestWithParam<std::string> {};
 TEST_P(ProjectsOwnExpansion, RecurringExceptionsExpandToTheDaysProjectListed) {
     SKIP_WITHOUT_CORPUS();
     const std::string xml = fileText(corpus::path(Folder + GetParam()));
-    const Schedule rules = MspdiReader::Parse(xml, GetParam());
+    const Schedule rules = MspdiReader::parse(xml, GetParam());
     const std::string withoutRules =
         std::regex_replace(xml, std::regex("<Exceptions>[\\s\\S]*?</Exceptions>"), "");
-    const Schedule listed = MspdiReader::Parse(withoutRules, GetParam());
+    const Schedule listed = MspdiReader::parse(withoutRules, GetParam());
     ASSERT_GT(listed.calendar.exceptions.size(), 20u);
     for (ScheduleTime day = date(1999, 12, 1); day < date(2031, 1, 1); day.minutes += 24 * 60)
         ASSERT_EQ(rules.calendar.isWorkingDay(day), listed.calendar.isWorkingDay(day))
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ProjectsOwnExpansion,
                          testName);
 
 TEST(MspdiReader, ResourcesByIdAndAssignmentsWithUnits) {
-    const Schedule s = MspdiReader::Parse(
+    const Schedule s = MspdiReader::parse(
         "<Project><CalendarUID>3</CalendarUID>"
         "<Calendars><Calendar><UID>3</UID><BaseCalendarUID>-1</BaseCalendarUID><WeekDays>"
         "<WeekDay><DayType>7</DayType><DayWorking>1</DayWorking></WeekDay>"
@@ -86,7 +86,7 @@ TEST(MspdiReader, ResourcesByIdAndAssignmentsWithUnits) {
 }
 
 TEST(MspdiReader, AFileWithoutCalendarsWorksMondayToFriday) {
-    const Schedule s = MspdiReader::Parse("<Project><CalendarUID>8</CalendarUID></Project>", "x");
+    const Schedule s = MspdiReader::parse("<Project><CalendarUID>8</CalendarUID></Project>", "x");
     EXPECT_EQ(s.calendar, ScheduleCalendar{});
 }
 
@@ -98,8 +98,8 @@ class MpxTwin : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MpxTwin, ResourcesAndCalendarEqualTheTwin) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpx = MpxReader::Read(corpus::path(GetParam() + "-project98.mpx"));
-    const Schedule xml = MspdiReader::Read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
+    const Schedule mpx = MpxReader::read(corpus::path(GetParam() + "-project98.mpx"));
+    const Schedule xml = MspdiReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
     EXPECT_EQ(mpx.resources, xml.resources);
     EXPECT_EQ(mpx.assignments, xml.assignments);
     EXPECT_EQ(mpx.calendar, xml.calendar);
@@ -112,13 +112,13 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MpxTwin,
 
 TEST(MpxReader, MonthNameDatesResourcesAndTheProjectCalendar) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule s = MpxReader::Read(corpus::path(Folder + "caltest98.mpx"));
+    const Schedule s = MpxReader::read(corpus::path(Folder + "caltest98.mpx"));
     EXPECT_EQ(s.projectStart, ScheduleTime::fromParts(2005, 11, 14, 8, 0));
     EXPECT_EQ(s.resources, (std::vector<ScheduleResource>{
                                {1, "Resource One"}, {2, "Resource Two"}, {3, "Resource Three"}}));
     EXPECT_EQ(s.calendar, ScheduleCalendar{});
     // An empty project reads too.
-    EXPECT_NO_THROW(MpxReader::Read(corpus::path(Folder + "headertest.mpx")));
+    EXPECT_NO_THROW(MpxReader::read(corpus::path(Folder + "headertest.mpx")));
 }
 
 namespace {
@@ -149,7 +149,7 @@ const char* const GermanFile =
 } // namespace
 
 TEST(MpxReader, ReadsAGermanFile) {
-    const Schedule s = MpxReader::Parse(GermanFile, "haus.mpx");
+    const Schedule s = MpxReader::parse(GermanFile, "haus.mpx");
     ASSERT_EQ(s.tasks.size(), 3u);
     EXPECT_EQ(s.tasks[0].duration.tenthsOfMinute, 50 * 480 * 10); // "50t": 50 days
     EXPECT_EQ(s.tasks[0].duration.unit, DurationUnit::Days);
@@ -199,7 +199,7 @@ TEST_P(MpxUnits, AmbiguousUnitsFollowTheFilesLanguage) {
     const auto& c = GetParam();
     const std::string file = std::string("MPX,Microsoft Project for Windows,4.0,ANSI\n60,") +
                              c.fields + "\n61,90,1,40,81,70\n70,1,A,1d,No\n70,2,B," + c.task + "\n";
-    const Schedule s = MpxReader::Parse(file, "x.mpx");
+    const Schedule s = MpxReader::parse(file, "x.mpx");
     ASSERT_EQ(s.tasks.size(), 2u);
     EXPECT_EQ(s.tasks[1].duration.unit, c.unit);
     EXPECT_EQ(s.tasks[1].duration.tenthsOfMinute, c.tenths);
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MpxReader, RussianFileInItsOwnCodePage) {
     // "Работа" and "3 день" in Windows-1251, as the code page field RU says.
     const Schedule s =
-        MpxReader::Parse("MPX;Microsoft Project for Windows;4.0;RU\n"
+        MpxReader::parse("MPX;Microsoft Project for Windows;4.0;RU\n"
                          "61;90;1;40;81\n"
                          "70;1;\xd0\xe0\xe1\xee\xf2\xe0;3\xe4\xe5\xed\xfc;\xc4\xe0\n",
                          "x.mpx");
@@ -259,7 +259,7 @@ class BadMpxCalendars : public ::testing::TestWithParam<BadMpx> {};
 
 TEST_P(BadMpxCalendars, FailWithTheReason) {
     try {
-        MpxReader::Parse(GetParam().content, "x.mpx");
+        MpxReader::parse(GetParam().content, "x.mpx");
         ADD_FAILURE() << "read without failure";
     } catch (const ScheduleReadError& error) {
         EXPECT_NE(std::string(error.what()).find(GetParam().reason), std::string::npos)

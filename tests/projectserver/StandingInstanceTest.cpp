@@ -62,7 +62,7 @@ protected:
 
     AutomationError::Kind failureKind() {
         try {
-            m_server->GetActiveObject("MSProject.Application");
+            m_server->getActiveObject("MSProject.Application");
         } catch (const AutomationError& error) {
             return error.kind();
         }
@@ -87,12 +87,12 @@ TEST_F(StandingInstanceTest, RunningInstanceIsFoundAndNamesItself) {
     ASSERT_EQ(::stat(RuntimeSocket::folder()->c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    auto running = m_server->GetActiveObject("MSProject.Application");
-    EXPECT_EQ(running->DefaultValue(), Variant("Microsoft Project"));
+    auto running = m_server->getActiveObject("MSProject.Application");
+    EXPECT_EQ(running->defaultValue(), Variant("Microsoft Project"));
     running.reset();
     // Found again by the next look; quit ends it and removes its socket.
-    auto again = m_server->GetActiveObject("MSProject.Application");
-    again->Call("quit", {std::int16_t(0)});
+    auto again = m_server->getActiveObject("MSProject.Application");
+    again->call("quit", {std::int16_t(0)});
     again.reset();
     ASSERT_TRUE(m_process.waitForFinished(20000));
     EXPECT_EQ(m_process.exitCode(), 0);
@@ -166,6 +166,6 @@ TEST_F(StandingInstanceTest, PeerOfAnotherUserIsRefused) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no setuid, 11: no connect, 12: answered";
     ASSERT_EQ(::chmod(RuntimeSocket::folder()->c_str(), 0700), 0);
     // The owner is still served.
-    EXPECT_EQ(m_server->GetActiveObject("MSProject.Application")->DefaultValue(),
+    EXPECT_EQ(m_server->getActiveObject("MSProject.Application")->defaultValue(),
               Variant("Microsoft Project"));
 }

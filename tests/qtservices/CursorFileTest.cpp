@@ -16,7 +16,7 @@ QByteArray shipped(const char* name) {
 }
 
 TEST(CursorFileTest, ReadsTheShippedHandWithItsHotSpotAndTransparency) {
-    const CursorFile hand = CursorFile::Parse(shipped("HAND-M.CUR"));
+    const CursorFile hand = CursorFile::parse(shipped("HAND-M.CUR"));
     EXPECT_EQ(hand.image.size(), QSize(32, 32));
     EXPECT_EQ(hand.hotSpot, QPoint(10, 2));
     EXPECT_EQ(qAlpha(hand.image.pixel(0, 0)), 0);            // outside the hand
@@ -24,7 +24,7 @@ TEST(CursorFileTest, ReadsTheShippedHandWithItsHotSpotAndTransparency) {
 }
 
 TEST(CursorFileTest, ReadsAnIconWithoutHotSpot) {
-    const CursorFile icon = CursorFile::Parse(shipped("drag.ico"));
+    const CursorFile icon = CursorFile::parse(shipped("drag.ico"));
     EXPECT_EQ(icon.image.size(), QSize(32, 32));
     EXPECT_EQ(icon.hotSpot, QPoint(0, 0));
 }
@@ -49,7 +49,7 @@ QByteArray tinyMonochromeCursor() {
 }
 
 TEST(CursorFileTest, ReadsPalettedBitmapsWithTheirMask) {
-    const CursorFile cursor = CursorFile::Parse(tinyMonochromeCursor());
+    const CursorFile cursor = CursorFile::parse(tinyMonochromeCursor());
     EXPECT_EQ(cursor.hotSpot, QPoint(1, 1));
     EXPECT_EQ(cursor.image.pixel(0, 0), qRgba(255, 255, 255, 255));
     EXPECT_EQ(qAlpha(cursor.image.pixel(1, 0)), 0);
@@ -67,7 +67,7 @@ class DamagedCursorTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedCursorTest, IsAFailureNotACrash) {
     const QByteArray data = GetParam().apply(shipped("HAND-M.CUR"));
-    EXPECT_THROW(CursorFile::Parse(data), Failure);
+    EXPECT_THROW(CursorFile::parse(data), Failure);
 }
 
 void put32(QByteArray& data, int at, quint32 value) {
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CursorFileTest, MissingFileIsAFailure) {
-    EXPECT_THROW(CursorFile::Load("/nonexistent/HAND-M.CUR"), Failure);
+    EXPECT_THROW(CursorFile::load("/nonexistent/HAND-M.CUR"), Failure);
 }
 
 } // namespace

@@ -11,22 +11,22 @@ namespace {
 TEST(QtPrinterSourceTest, ListsTheSystemsPrintersThenTheBuiltInPdfPrinter) {
     QtPrinterSource withPdf(true);
     QtPrinterSource withoutPdf(false);
-    const auto system = withoutPdf.PrinterNames();
+    const auto system = withoutPdf.printerNames();
     auto expected = system;
     expected.emplace_back("Veskari PDF Writer");
-    EXPECT_EQ(withPdf.PrinterNames(), expected);
+    EXPECT_EQ(withPdf.printerNames(), expected);
     EXPECT_EQ(std::count(system.begin(), system.end(), "Veskari PDF Writer"), 0);
 }
 
 TEST(QtPrinterSourceTest, TheDefaultPrinterIsNoneOrOneOfTheList) {
     QtPrinterSource source;
-    const std::string name = source.DefaultPrinterName();
-    const auto names = source.PrinterNames();
+    const std::string name = source.defaultPrinterName();
+    const auto names = source.printerNames();
     EXPECT_TRUE(name.empty() || std::find(names.begin(), names.end(), name) != names.end()) << name;
 }
 
 TEST(QtPrinterSourceTest, ThisPlatformListsThePdfPrinterOnlyWhereItIsBuiltIn) {
-    const auto names = QtPrinterSource().PrinterNames();
+    const auto names = QtPrinterSource().printerNames();
     const bool listed = !names.empty() && names.back() == "Veskari PDF Writer";
     EXPECT_EQ(listed, platform::hasBuiltInPdfPrinter(platform::buildSystem()));
 }

@@ -40,7 +40,7 @@ TEST(QtUserDialogsTest, MessageBoxShowsTextCaptionAndButtonsAndReturnsTheAnswer)
         buttons = box->standardButtons();
         box->button(QMessageBox::No)->click();
     });
-    const auto answer = dialogs.MessageBox(nullptr, "Go on?\r\n\r\nReally?", "Tandorel",
+    const auto answer = dialogs.messageBox(nullptr, "Go on?\r\n\r\nReally?", "Tandorel",
                                            UserDialogs::Icon::None, UserDialogs::Buttons::YesNo);
     EXPECT_EQ(answer, UserDialogs::Answer::No);
     EXPECT_EQ(text, "Go on?\n\nReally?");
@@ -54,9 +54,9 @@ TEST(QtUserDialogsTest, InputBoxReturnsTheTextOrEmptyWhenCancelled) {
         dialog->findChild<QLineEdit*>()->setText("xml");
         qobject_cast<QDialog*>(dialog)->accept();
     });
-    EXPECT_EQ(dialogs.InputBox(nullptr, "Extension?", "Tandorel", "mpp"), "xml");
+    EXPECT_EQ(dialogs.inputBox(nullptr, "Extension?", "Tandorel", "mpp"), "xml");
     whenDialogOpens([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
-    EXPECT_EQ(dialogs.InputBox(nullptr, "Extension?", "Tandorel", "mpp"), "");
+    EXPECT_EQ(dialogs.inputBox(nullptr, "Extension?", "Tandorel", "mpp"), "");
 }
 
 TEST(QtUserDialogsTest, InputBoxBreaksThePromptAtCarriageReturns) {
@@ -70,7 +70,7 @@ TEST(QtUserDialogsTest, InputBoxBreaksThePromptAtCarriageReturns) {
         value = input->textValue();
         input->reject();
     });
-    dialogs.InputBox(nullptr, "Enter file extension to load:\r\r(* for all files)", "Tandorel",
+    dialogs.inputBox(nullptr, "Enter file extension to load:\r\r(* for all files)", "Tandorel",
                      "mpp");
     EXPECT_EQ(label, "Enter file extension to load:\n\n(* for all files)");
     EXPECT_EQ(title, "Tandorel");

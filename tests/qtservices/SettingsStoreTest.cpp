@@ -12,10 +12,10 @@ namespace {
 TEST(SettingsStoreTest, UnwrittenKeysReadAsTheCallersDefault) {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath("s.ini"));
-    EXPECT_EQ(store.Read("Combo1", ""), "");
-    EXPECT_EQ(store.ReadNumber("Combo2", 5), 5);
-    EXPECT_EQ(store.Read("Extension", "mpp"), "mpp");
-    EXPECT_EQ(store.Read("Extension", "xml"), "xml");
+    EXPECT_EQ(store.read("Combo1", ""), "");
+    EXPECT_EQ(store.readNumber("Combo2", 5), 5);
+    EXPECT_EQ(store.read("Extension", "mpp"), "mpp");
+    EXPECT_EQ(store.read("Extension", "xml"), "xml");
 }
 
 // A write that failed once (here: a file stands where the folder should) does not make every
@@ -26,12 +26,12 @@ TEST(SettingsStoreTest, AWriteAfterAFailedOneSucceeds) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     SettingsStore store(dir.filePath("folder/s.ini"));
-    EXPECT_THROW(store.Write("Combo1", "1"), Failure);
+    EXPECT_THROW(store.write("Combo1", "1"), Failure);
     ASSERT_TRUE(QFile::remove(dir.filePath("folder")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-    EXPECT_NO_THROW(store.Write("Combo1", "2"));
-    EXPECT_NO_THROW(store.Write("Combo2", "3"));
-    EXPECT_EQ(SettingsStore(dir.filePath("folder/s.ini")).Read("Combo1", ""), "2");
+    EXPECT_NO_THROW(store.write("Combo1", "2"));
+    EXPECT_NO_THROW(store.write("Combo2", "3"));
+    EXPECT_EQ(SettingsStore(dir.filePath("folder/s.ini")).read("Combo1", ""), "2");
 }
 
 TEST(SettingsStoreTest, EveryWriteIsOnDiskAtOnceAndReadByANewStore) {
@@ -39,14 +39,14 @@ TEST(SettingsStoreTest, EveryWriteIsOnDiskAtOnceAndReadByANewStore) {
     const QString file = dir.filePath("s.ini");
     SettingsStore store(file);
     const QString snapshot = QString::fromUtf8("a\x01\x7f\xc3\xa9|;=\"[]\\ end");
-    store.Write("Combo1", "2");
-    store.Write("Backup Path", "/home/u/Desktop/");
-    store.Write("Snapshot", snapshot);
+    store.write("Combo1", "2");
+    store.write("Backup Path", "/home/u/Desktop/");
+    store.write("Snapshot", snapshot);
     // Nothing is flushed later: a second store sees it while the first still lives.
     SettingsStore again(file);
-    EXPECT_EQ(again.ReadNumber("Combo1", -1), 2);
-    EXPECT_EQ(again.Read("Backup Path", ""), "/home/u/Desktop/");
-    EXPECT_EQ(again.Read("Snapshot", ""), snapshot);
+    EXPECT_EQ(again.readNumber("Combo1", -1), 2);
+    EXPECT_EQ(again.read("Backup Path", ""), "/home/u/Desktop/");
+    EXPECT_EQ(again.read("Snapshot", ""), snapshot);
     QFile ini(file);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("[Tandorel]"));
@@ -55,8 +55,8 @@ TEST(SettingsStoreTest, EveryWriteIsOnDiskAtOnceAndReadByANewStore) {
 TEST(SettingsStoreTest, ANumberThatIsNotOneIsAFailure) {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath("s.ini"));
-    store.Write("Combo1", "seven");
-    EXPECT_THROW(store.ReadNumber("Combo1", 0), Failure);
+    store.write("Combo1", "seven");
+    EXPECT_THROW(store.readNumber("Combo1", 0), Failure);
 }
 
 TEST(SettingsStoreTest, TheUsersStoreIsVeskariUnderTheConfigurationFolder) {
@@ -64,8 +64,8 @@ TEST(SettingsStoreTest, TheUsersStoreIsVeskariUnderTheConfigurationFolder) {
     SettingsStore store;
     EXPECT_TRUE(store.location().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
     EXPECT_TRUE(store.location().endsWith("Veskari.conf")) << store.location().toStdString();
-    store.Write("Extension", "xml");
-    EXPECT_EQ(SettingsStore().Read("Extension", "mpp"), "xml");
+    store.write("Extension", "xml");
+    EXPECT_EQ(SettingsStore().read("Extension", "mpp"), "xml");
 }
 
 TEST(SettingsStoreTest, AStoreThatCannotBeWrittenIsAFailure) {
@@ -74,7 +74,7 @@ TEST(SettingsStoreTest, AStoreThatCannotBeWrittenIsAFailure) {
     QFile blocker(dir.filePath("missing-folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(store.Write("Combo1", "1"), Failure);
+    EXPECT_THROW(store.write("Combo1", "1"), Failure);
 }
 
 } // namespace

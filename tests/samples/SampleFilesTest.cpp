@@ -26,7 +26,7 @@ QStringList entries(const Form1& form) {
 QStringList recorded(const SettingsStore& settings) {
     QStringList paths;
     for (const std::string& path :
-         SampleSnapshot::Paths(SampleFiles::ScrambledBytes(settings.Read("Snapshot", ""))))
+         SampleSnapshot::paths(SampleFiles::scrambledBytes(settings.read("Snapshot", ""))))
         paths << QString::fromStdString(path);
     return paths;
 }
@@ -61,14 +61,14 @@ TEST_F(SampleFilesTest, LoadingTwiceAddsEachFileOnceAndAsksEachTime) {
     Form1& form = bed.form();
     form.Form_Load();
     form.ListItems()->Add("/elsewhere/Mine.mpp");
-    form.PushButton(7)->click();
-    form.PushButton(7)->click();
+    form.pushButton(7)->click();
+    form.pushButton(7)->click();
     EXPECT_EQ(entries(form), QStringList({"/elsewhere/Mine.mpp", samples + "Office Move.xml",
                                           samples + "Website Launch.mpx"}));
     ASSERT_EQ(bed.dialogs.shown.size(), 2);
     for (const auto& shown : bed.dialogs.shown) {
         EXPECT_EQ(shown.text, Question);
-        EXPECT_EQ(shown.caption, form.ApplicationTitle());
+        EXPECT_EQ(shown.caption, form.applicationTitle());
         EXPECT_EQ(shown.icon, UserDialogs::Icon::None);
         EXPECT_EQ(shown.buttons, UserDialogs::Buttons::YesNo);
     }
@@ -90,7 +90,7 @@ TEST_F(SampleFilesTest, YesOpensTheSampleFolderThroughTheLauncher) {
     Form1& form = bed.form();
     form.Form_Load();
     bed.dialogs.nextAnswers.push_back(UserDialogs::Answer::Yes);
-    form.PushButton(7)->click();
+    form.pushButton(7)->click();
     EXPECT_EQ(bed.launcher.opened, QStringList({samples}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(SampleFilesTest, AfterTheProgramMovedNothingIsAddedAndTheNewFolderOpens) 
     form.Form_Load();
     bed.dialogs.shown.clear();
     bed.dialogs.nextAnswers.push_back(UserDialogs::Answer::Yes);
-    form.PushButton(7)->click();
+    form.pushButton(7)->click();
     EXPECT_EQ(form.ListItems()->Count(), 0);
     ASSERT_EQ(bed.dialogs.shown.size(), 1);
     EXPECT_EQ(bed.dialogs.shown.first().text, Question);
@@ -115,24 +115,24 @@ TEST(SampleFilesEmptyTest, NoSampleFolderRecordsNothingAndLoadingStillAsks) {
     Form1TestBed bed;
     Form1& form = bed.form();
     form.Form_Load();
-    EXPECT_EQ(bed.settings->Read("Snapshot", "(none)"), "");
+    EXPECT_EQ(bed.settings->read("Snapshot", "(none)"), "");
     // Each start records again until the folder holds files.
     bed.writeProgramFile("Samples/Office Move.xml", "<Project/>");
     Form1 next(bed.services);
     next.Form_Load();
-    next.PushButton(7)->click();
+    next.pushButton(7)->click();
     EXPECT_EQ(next.ListItems()->Count(), 1);
-    form.PushButton(7)->click();
+    form.pushButton(7)->click();
     EXPECT_EQ(form.ListItems()->Count(), 1);
     EXPECT_EQ(bed.dialogs.messages(), QStringList({Question, Question}));
 }
 
 TEST(SampleFilesEmptyTest, AnUnreadableSnapshotAddsNothing) {
     Form1TestBed bed;
-    bed.settings->Write("Snapshot", QString::fromUtf8("\xe2\x82\xac not ours"));
+    bed.settings->write("Snapshot", QString::fromUtf8("\xe2\x82\xac not ours"));
     Form1& form = bed.form();
     form.Form_Load();
-    form.PushButton(7)->click();
+    form.pushButton(7)->click();
     EXPECT_EQ(form.ListItems()->Count(), 0);
     EXPECT_EQ(bed.dialogs.messages(), QStringList({Question}));
 }

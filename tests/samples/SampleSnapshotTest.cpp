@@ -21,12 +21,12 @@ void touch(const QString& path) {
 }
 
 TEST(SampleSnapshotTest, RecordsFullPathsJoinedWithBarsAndScrambled) {
-    const std::string stored = SampleSnapshot::Record("/opt/t", {"a.xml", "b c.mpx"});
+    const std::string stored = SampleSnapshot::record("/opt/t", {"a.xml", "b c.mpx"});
     EXPECT_EQ(UnscrambleText(stored, SampleKey), "/opt/t/Samples/a.xml|/opt/t/Samples/b c.mpx");
-    EXPECT_EQ(SampleSnapshot::Paths(stored),
-              Paths({"/opt/t/Samples/a.xml", "/opt/t/Samples/b c.mpx"}));
-    EXPECT_EQ(SampleSnapshot::Record("/opt/t", {}), "");
-    EXPECT_EQ(SampleSnapshot::Paths(""), Paths());
+    EXPECT_EQ(SampleSnapshot::paths(stored),
+              paths({"/opt/t/Samples/a.xml", "/opt/t/Samples/b c.mpx"}));
+    EXPECT_EQ(SampleSnapshot::record("/opt/t", {}), "");
+    EXPECT_EQ(SampleSnapshot::paths(""), paths());
 }
 
 struct SplitCase {
@@ -40,7 +40,7 @@ class SampleSnapshotSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SampleSnapshotSplitTest, SplitsAtEveryBar) {
     const SplitCase& c = GetParam();
-    EXPECT_EQ(SampleSnapshot::Paths(ScrambleText(c.joined, SampleKey)), c.pieces);
+    EXPECT_EQ(SampleSnapshot::paths(ScrambleText(c.joined, SampleKey)), c.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleSnapshotSplitTest,
@@ -62,17 +62,17 @@ TEST(SampleSnapshotTest, ListsTheFolderFilesAsListFilesGivesThem) {
     QDir(dir.path()).mkdir("Sub.xml");
     const auto files = platform::createFileSystem();
     EXPECT_EQ(
-        SampleSnapshot::FileNames(*files, dir.path().toStdString()),
-        Paths({".hidden", "Caf\xc3\xa9 Fit-Out.mpx", "office Move.xml", "Website Launch.xml"}));
+        SampleSnapshot::fileNames(*files, dir.path().toStdString()),
+        paths({".hidden", "Caf\xc3\xa9 Fit-Out.mpx", "office Move.xml", "Website Launch.xml"}));
 }
 
 // Neither is a failure: there are simply no sample files to record.
 TEST(SampleSnapshotTest, AMissingFolderOrAFileInItsPlaceHasNoFiles) {
     QTemporaryDir dir;
     const auto files = platform::createFileSystem();
-    EXPECT_EQ(SampleSnapshot::FileNames(*files, dir.filePath("Samples").toStdString()), Paths());
+    EXPECT_EQ(SampleSnapshot::fileNames(*files, dir.filePath("Samples").toStdString()), paths());
     touch(dir.filePath("Samples"));
-    EXPECT_EQ(SampleSnapshot::FileNames(*files, dir.filePath("Samples").toStdString()), Paths());
+    EXPECT_EQ(SampleSnapshot::fileNames(*files, dir.filePath("Samples").toStdString()), paths());
 }
 
 } // namespace

@@ -62,12 +62,12 @@ TEST(ScrambleTextTest, EveryCodeReadsBackExactlyFromTheSettingsStore) {
         longOne += ScrambleText(everyCodeFrom1To255(), SampleKey);
     {
         SettingsStore store(file);
-        store.Write("Snapshot", SampleFiles::StoredText(codes));
-        store.Write("Long", SampleFiles::StoredText(longOne));
+        store.write("Snapshot", SampleFiles::storedText(codes));
+        store.write("Long", SampleFiles::storedText(longOne));
     }
     SettingsStore again(file);
-    EXPECT_EQ(SampleFiles::ScrambledBytes(again.Read("Snapshot", "")), codes);
-    EXPECT_EQ(SampleFiles::ScrambledBytes(again.Read("Long", "")), longOne);
+    EXPECT_EQ(SampleFiles::scrambledBytes(again.read("Snapshot", "")), codes);
+    EXPECT_EQ(SampleFiles::scrambledBytes(again.read("Long", "")), longOne);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-std::optional<std::string> RunWithoutRootRights(const std::function<std::string()>& body,
+std::optional<std::string> runWithoutRootRights(const std::function<std::string()>& body,
                                                 std::string& why) {
     if (geteuid() != 0)
         return body();

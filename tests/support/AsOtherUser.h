@@ -8,5 +8,5 @@
 // when it already runs as such a user, else (the suite runs as root, who may read every folder)
 // in a child process that has become the user "nobody". None, with the reason in `why`, when
 // neither is possible. `body` must not touch Qt: it may run in a forked child.
-std::optional<std::string> RunWithoutRootRights(const std::function<std::string()>& body,
+std::optional<std::string> runWithoutRootRights(const std::function<std::string()>& body,
                                                 std::string& why);

@@ -13,8 +13,8 @@ public:
     std::string defaultName;
     bool defaultFails = false;
 
-    std::vector<std::string> PrinterNames() override { return names; }
-    std::string DefaultPrinterName() override {
+    std::vector<std::string> printerNames() override { return names; }
+    std::string defaultPrinterName() override {
         if (defaultFails)
             throw Failure("The default printer could not be read");
         return defaultName;

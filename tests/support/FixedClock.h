@@ -6,5 +6,5 @@
 class FixedClock : public LocalClock {
 public:
     LocalTime now{2026, 3, 15, 9, 30, 5};
-    LocalTime Now() override { return now; }
+    LocalTime now() override { return now; }
 };

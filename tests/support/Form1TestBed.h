@@ -24,13 +24,13 @@
 class RecordingLauncher : public Launcher {
 public:
     QStringList opened;
-    void OpenAddress(const QString& address) override { opened << address; }
+    void openAddress(const QString& address) override { opened << address; }
 };
 
 class FixedRandom : public RandomSource {
 public:
     double value = 0.5;
-    double Next() override { return value; }
+    double next() override { return value; }
 };
 
 // A real main window on fakes: a private program folder and settings file, scripted dialogs, a

@@ -18,7 +18,7 @@ public:
     // How many more times the lock is found held by another program.
     int busyTries = 0;
 
-    void WriteStrings(const std::string& keyPath,
+    void writeStrings(const std::string& keyPath,
                       const std::vector<std::pair<std::string, std::string>>& written) override {
         std::string entry = "store " + keyPath + ":";
         for (const auto& [name, value] : written)
@@ -31,14 +31,14 @@ public:
             values[{keyPath, name}] = value;
         m_log.add(entry);
     }
-    std::optional<std::string> ReadString(const std::string& keyPath,
+    std::optional<std::string> readString(const std::string& keyPath,
                                           const std::string& name) override {
         const auto found = values.find({keyPath, name});
         if (found == values.end())
             return std::nullopt;
         return found->second;
     }
-    std::unique_ptr<KeyLock> TryLock(const std::string& keyPath) override {
+    std::unique_ptr<KeyLock> tryLock(const std::string& keyPath) override {
         if (busyTries > 0) {
             --busyTries;
             m_log.add("lock " + keyPath + ": busy");

@@ -8,7 +8,7 @@ RecordingAutomationObject::RecordingAutomationObject(RecordingAutomationServer& 
 
 RecordingAutomationObject::~RecordingAutomationObject() = default;
 
-Variant RecordingAutomationObject::GetProperty(const std::string& name) {
+Variant RecordingAutomationObject::getProperty(const std::string& name) {
     m_server.record(m_name + "." + name, m_name + "." + name);
     if (name != "Application")
         return {};
@@ -20,7 +20,7 @@ Variant RecordingAutomationObject::GetProperty(const std::string& name) {
         std::make_shared<RecordingAutomationObject>(m_server, application)));
 }
 
-Variant RecordingAutomationObject::Call(const std::string& member,
+Variant RecordingAutomationObject::call(const std::string& member,
                                         const std::vector<Variant>& positional,
                                         const std::vector<NamedArgument>& named) {
     std::string arguments;
@@ -33,7 +33,7 @@ Variant RecordingAutomationObject::Call(const std::string& member,
     return {};
 }
 
-Variant RecordingAutomationObject::DefaultValue() {
+Variant RecordingAutomationObject::defaultValue() {
     m_server.record(m_name + ".[default]", m_name + ".[default]");
     return m_defaultValue;
 }

@@ -15,10 +15,10 @@ public:
                               Variant defaultValue = {});
     ~RecordingAutomationObject() override;
 
-    Variant GetProperty(const std::string& name) override;
-    Variant Call(const std::string& member, const std::vector<Variant>& positional,
+    Variant getProperty(const std::string& name) override;
+    Variant call(const std::string& member, const std::vector<Variant>& positional,
                  const std::vector<NamedArgument>& named = {}) override;
-    Variant DefaultValue() override;
+    Variant defaultValue() override;
 
     const std::string& name() const { return m_name; }
 

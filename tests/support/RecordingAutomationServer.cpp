@@ -9,14 +9,14 @@ void RecordingAutomationServer::record(const std::string& key, const std::string
 }
 
 std::shared_ptr<AutomationObject>
-RecordingAutomationServer::CreateObject(const std::string& progId) {
+RecordingAutomationServer::createObject(const std::string& progId) {
     record("create", "create " + progId);
     return std::make_shared<RecordingAutomationObject>(*this,
                                                        "project" + std::to_string(++m_created));
 }
 
 std::shared_ptr<AutomationObject>
-RecordingAutomationServer::GetActiveObject(const std::string& progId) {
+RecordingAutomationServer::getActiveObject(const std::string& progId) {
     m_log.add("find " + progId);
     if (failures.count("find"))
         throw AutomationError(AutomationError::Kind::NotRunning, failures["find"]);

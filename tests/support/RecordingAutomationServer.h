@@ -19,12 +19,12 @@ public:
     // The default property of the running instance; none when nothing runs.
     std::optional<Variant> runningInstance;
 
-    std::shared_ptr<AutomationObject> CreateObject(const std::string& progId) override;
-    std::shared_ptr<AutomationObject> GetActiveObject(const std::string& progId) override;
+    std::shared_ptr<AutomationObject> createObject(const std::string& progId) override;
+    std::shared_ptr<AutomationObject> getActiveObject(const std::string& progId) override;
 
-    void SetCallTimeout(std::chrono::milliseconds timeout) override { callTimeout = timeout; }
-    void ReleaseSpare() override { ++sparesReleased; }
-    // What SetCallTimeout set last (none: never called) and how often ReleaseSpare was called.
+    void setCallTimeout(std::chrono::milliseconds timeout) override { callTimeout = timeout; }
+    void releaseSpare() override { ++sparesReleased; }
+    // What setCallTimeout set last (none: never called) and how often releaseSpare was called.
     std::optional<std::chrono::milliseconds> callTimeout;
     int sparesReleased = 0;
 

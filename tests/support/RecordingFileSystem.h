@@ -12,7 +12,7 @@ public:
     explicit RecordingFileSystem(CallLog& log) : m_log(log) {}
 
     std::map<std::string, std::uint32_t> files;
-    // What FileIdentity gives for a path; none for others.
+    // What fileIdentity gives for a path; none for others.
     std::map<std::string, std::string> identities;
 
     std::optional<std::uint32_t> Attributes(const std::string& path) override {
@@ -24,7 +24,7 @@ public:
     std::vector<Entry> ListFiles(const std::string&, const std::string&) override { return {}; }
     std::vector<Entry> SubFolders(const std::string&) override { return {}; }
     bool IsRootFolder(const std::string&) override { return false; }
-    bool CanOpenForQuery(const std::string& path) override { return files.count(path) > 0; }
+    bool canOpenForQuery(const std::string& path) override { return files.count(path) > 0; }
     bool DeleteFile(const std::string& path) override {
         m_log.add("delete " + path);
         const auto found = files.find(path);
@@ -38,8 +38,8 @@ public:
         if (!files.erase(path))
             throw Failure("File not found");
     }
-    std::optional<std::string> FolderIdentity(const std::string& folder) override { return folder; }
-    std::optional<std::string> FileIdentity(const std::string& path) override {
+    std::optional<std::string> folderIdentity(const std::string& folder) override { return folder; }
+    std::optional<std::string> fileIdentity(const std::string& path) override {
         const auto found = identities.find(path);
         if (found == identities.end())
             return std::nullopt;

@@ -6,7 +6,7 @@
 class RecordingShellNotice : public ShellNotice {
 public:
     explicit RecordingShellNotice(CallLog& log) : m_log(log) {}
-    void AssociationsChanged() override { m_log.add("shell notice"); }
+    void associationsChanged() override { m_log.add("shell notice"); }
 
 private:
     CallLog& m_log;

@@ -13,7 +13,7 @@ void ScriptedDialogs::runWhileOpen() {
         whileOpen();
 }
 
-UserDialogs::Answer ScriptedDialogs::MessageBox(QWidget*, const QString& text,
+UserDialogs::Answer ScriptedDialogs::messageBox(QWidget*, const QString& text,
                                                 const QString& caption, Icon icon,
                                                 Buttons buttons) {
     shown.append({QStringLiteral("message"), text, caption, icon, buttons, {}});
@@ -26,7 +26,7 @@ UserDialogs::Answer ScriptedDialogs::MessageBox(QWidget*, const QString& text,
     return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
 }
 
-QString ScriptedDialogs::InputBox(QWidget*, const QString& prompt, const QString& title,
+QString ScriptedDialogs::inputBox(QWidget*, const QString& prompt, const QString& title,
                                   const QString& defaultText) {
     shown.append(
         {QStringLiteral("input"), prompt, title, Icon::None, Buttons::OkCancel, defaultText});
@@ -38,7 +38,7 @@ QString ScriptedDialogs::InputBox(QWidget*, const QString& prompt, const QString
     return input;
 }
 
-QStringList ScriptedDialogs::OpenFileNames(QWidget*, const QString& title, const QString& folder,
+QStringList ScriptedDialogs::openFileNames(QWidget*, const QString& title, const QString& folder,
                                            const QString&) {
     shown.append({QStringLiteral("files"), title, {}, Icon::None, Buttons::OkCancel, folder});
     runWhileOpen();
@@ -49,7 +49,7 @@ QStringList ScriptedDialogs::OpenFileNames(QWidget*, const QString& title, const
     return files;
 }
 
-QString ScriptedDialogs::PickFolder(QWidget*, const QString& title, const QString& startFolder) {
+QString ScriptedDialogs::pickFolder(QWidget*, const QString& title, const QString& startFolder) {
     shown.append({QStringLiteral("folder"), title, {}, Icon::None, Buttons::OkCancel, startFolder});
     runWhileOpen();
     if (nextFolders.empty())

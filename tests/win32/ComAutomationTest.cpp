@@ -14,10 +14,10 @@ const std::string kProgId = TANDOREL_TEST_SERVER_PROGID;
 
 class ComAutomationTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestServer_ClearLog(); }
-    void TearDown() override { TestServer_RevokeRunning(); }
+    void SetUp() override { testServerClearLog(); }
+    void TearDown() override { testServerRevokeRunning(); }
 
-    static std::string log() { return TestServer_Log(); }
+    static std::string log() { return testServerLog(); }
 
     // The failure of `action`, which must fail with an AutomationError.
     template <typename Action> static AutomationError failureOf(Action action) {
@@ -34,15 +34,15 @@ protected:
 };
 
 TEST_F(ComAutomationTest, PrintsOneFileWithTheCallsAndArgumentsProjectExpects) {
-    auto instance = m_server->CreateObject(kProgId);
-    auto application = instance->GetProperty("Application").toObject();
-    const Variant opened = application->Call(
+    auto instance = m_server->createObject(kProgId);
+    auto application = instance->getProperty("Application").toObject();
+    const Variant opened = application->call(
         "FileOpen", {}, {{"name", "C:\\Pläne\\Site Plan.mpp"}, {"ReadOnly", true}});
-    application->Call("FilePrintSetup", {"Veskari PDF Writer"});
+    application->call("FilePrintSetup", {"Veskari PDF Writer"});
     std::vector<Variant> printArguments(10, Variant::omitted());
     printArguments.emplace_back(false);
-    application->Call("FilePrint", printArguments);
-    instance->Call("quit", {std::int16_t(0)});
+    application->call("FilePrint", printArguments);
+    instance->call("quit", {std::int16_t(0)});
 
     EXPECT_EQ(opened, Variant(true));
     const std::string omitted = ", VT_ERROR 0x80020004";
@@ -68,15 +68,15 @@ TEST_F(ComAutomationTest, PrintsOneFileWithTheCallsAndArgumentsProjectExpects) {
 }
 
 TEST_F(ComAutomationTest, EveryCreationIsANewInstance) {
-    auto first = m_server->CreateObject(kProgId);
-    auto second = m_server->CreateObject(kProgId);
+    auto first = m_server->createObject(kProgId);
+    auto second = m_server->createObject(kProgId);
     EXPECT_NE(first, second);
     EXPECT_EQ(log(), "instance1 created\ninstance2 created\n");
 }
 
 TEST_F(ComAutomationTest, ReadsTheDefaultPropertyAsDispidValue) {
-    auto instance = m_server->CreateObject(kProgId);
-    EXPECT_EQ(instance->DefaultValue(), Variant("Microsoft Project"));
+    auto instance = m_server->createObject(kProgId);
+    EXPECT_EQ(instance->defaultValue(), Variant("Microsoft Project"));
     EXPECT_EQ(log(), "instance1 created\ninstance1 Invoke 0 get [] named []\n");
 }
 
@@ -92,11 +92,11 @@ class ComExceptionTest : public ComAutomationTest,
 
 TEST_P(ComExceptionTest, TurnsTheServersExceptionIntoTheFailuresDescription) {
     const RaisedException& raised = GetParam();
-    auto application = m_server->CreateObject(kProgId)->GetProperty("Application").toObject();
-    TestServer_FailNext(L"FileOpen", raised.description, raised.scode, raised.deferred);
+    auto application = m_server->createObject(kProgId)->getProperty("Application").toObject();
+    testServerFailNext(L"FileOpen", raised.description, raised.scode, raised.deferred);
 
     const AutomationError error = failureOf([&] {
-        application->Call("FileOpen", {}, {{"name", "C:\\x.mpp"}, {"ReadOnly", true}});
+        application->call("FileOpen", {}, {{"name", "C:\\x.mpp"}, {"ReadOnly", true}});
     });
     EXPECT_EQ(error.kind(), AutomationError::Kind::Other);
     const std::string description = error.what();
@@ -108,7 +108,7 @@ TEST_P(ComExceptionTest, TurnsTheServersExceptionIntoTheFailuresDescription) {
                     !description.starts_with("Automation error"))
             << description;
     // The next call goes through again.
-    EXPECT_EQ(application->Call("FilePrintSetup", {"P"}), Variant(true));
+    EXPECT_EQ(application->call("FilePrintSetup", {"P"}), Variant(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,20 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RaisedException{L"", E_ACCESSDENIED, false, "(0x80070005)"}));
 
 TEST_F(ComAutomationTest, NamesTheMemberOrArgumentTheServerDoesNotKnow) {
-    auto instance = m_server->CreateObject(kProgId);
-    EXPECT_EQ(std::string(failureOf([&] { instance->Call("Nope", {}); }).what()),
+    auto instance = m_server->createObject(kProgId);
+    EXPECT_EQ(std::string(failureOf([&] { instance->call("Nope", {}); }).what()),
               "Object doesn't support this property or method: Nope");
     EXPECT_EQ(std::string(failureOf([&] {
-                              instance->Call("FileOpen", {}, {{"Title", "x"}});
+                              instance->call("FileOpen", {}, {{"Title", "x"}});
                           }).what()),
               "Named argument not found: Title of FileOpen");
 }
 
 TEST_F(ComAutomationTest, RefusesTextThatIsNotUtf8BeforeCallingTheServer) {
-    auto application = m_server->CreateObject(kProgId)->GetProperty("Application").toObject();
-    TestServer_ClearLog();
+    auto application = m_server->createObject(kProgId)->getProperty("Application").toObject();
+    testServerClearLog();
     const AutomationError error =
-        failureOf([&] { application->Call("FilePrintSetup", {"Printer \xFF"}); });
+        failureOf([&] { application->call("FilePrintSetup", {"Printer \xFF"}); });
     EXPECT_EQ(error.kind(), AutomationError::Kind::Other);
     EXPECT_NE(std::string(error.what()).find("FilePrintSetup"), std::string::npos) << error.what();
     EXPECT_EQ(log().find("Invoke"), std::string::npos) << log();
@@ -156,25 +156,25 @@ TEST_F(ComAutomationTest, TellsAServerThatIsNotRegistered) {
     registerProgId(L"Tandorel.Orphan", L"{0E6B3A52-1C1D-4F0B-8E61-5B0A6C7D2F90}");
     for (const std::string progId : {"Tandorel.NoSuchServer", "Tandorel.Orphan"}) {
         SCOPED_TRACE(progId);
-        const AutomationError created = failureOf([&] { m_server->CreateObject(progId); });
+        const AutomationError created = failureOf([&] { m_server->createObject(progId); });
         EXPECT_EQ(created.kind(), AutomationError::Kind::NotRegistered);
         EXPECT_NE(std::string(created.what()).find(progId), std::string::npos) << created.what();
     }
-    EXPECT_EQ(failureOf([&] { m_server->GetActiveObject("Tandorel.NoSuchServer"); }).kind(),
+    EXPECT_EQ(failureOf([&] { m_server->getActiveObject("Tandorel.NoSuchServer"); }).kind(),
               AutomationError::Kind::NotRegistered);
 }
 
 TEST_F(ComAutomationTest, FindsTheRunningInstanceInTheRunningObjectTable) {
-    ASSERT_EQ(TestServer_RegisterRunning(L"Microsoft Project"), S_OK);
-    auto running = m_server->GetActiveObject(kProgId);
-    EXPECT_EQ(running->DefaultValue(), Variant("Microsoft Project"));
+    ASSERT_EQ(testServerRegisterRunning(L"Microsoft Project"), S_OK);
+    auto running = m_server->getActiveObject(kProgId);
+    EXPECT_EQ(running->defaultValue(), Variant("Microsoft Project"));
     EXPECT_EQ(log(), "running Invoke 0 get [] named []\n");
 }
 
 TEST_F(ComAutomationTest, TellsThatNoInstanceIsRunning) {
-    ASSERT_EQ(TestServer_RegisterRunning(L"Microsoft Project"), S_OK);
-    TestServer_RevokeRunning();
-    const AutomationError error = failureOf([&] { m_server->GetActiveObject(kProgId); });
+    ASSERT_EQ(testServerRegisterRunning(L"Microsoft Project"), S_OK);
+    testServerRevokeRunning();
+    const AutomationError error = failureOf([&] { m_server->getActiveObject(kProgId); });
     EXPECT_EQ(error.kind(), AutomationError::Kind::NotRunning);
     EXPECT_NE(std::string(error.what()).find(kProgId), std::string::npos) << error.what();
 }
@@ -193,7 +193,7 @@ TEST_F(MSProject1OnComTest, OpenProjectReadOnlyMakesTheCallsProjectExpects) {
     MSProject1 project(*m_server);
     auto instance = project.OpenProjectReadOnly("C:\\Plans\\Site Plan.mpp");
     ASSERT_NE(instance, nullptr);
-    instance->Call("quit", {std::int16_t(0)});
+    instance->call("quit", {std::int16_t(0)});
     EXPECT_EQ(log(), "instance1 created\n"
                      "instance1 GetIDsOfNames Application -> 1\n"
                      "instance1 Invoke 1 get [] named []\n"
@@ -207,9 +207,9 @@ TEST_F(MSProject1OnComTest, OpenProjectReadOnlyMakesTheCallsProjectExpects) {
 TEST_F(MSProject1OnComTest, IsProjectRunningOnlyForAGenuineRunningInstance) {
     MSProject1 project(*m_server);
     EXPECT_FALSE(project.IsProjectRunning());
-    ASSERT_EQ(TestServer_RegisterRunning(L"Microsoft Project 2019"), S_OK);
+    ASSERT_EQ(testServerRegisterRunning(L"Microsoft Project 2019"), S_OK);
     EXPECT_FALSE(project.IsProjectRunning());
-    ASSERT_EQ(TestServer_RegisterRunning(L"Microsoft Project"), S_OK);
+    ASSERT_EQ(testServerRegisterRunning(L"Microsoft Project"), S_OK);
     EXPECT_TRUE(project.IsProjectRunning());
     int asked = 0;
     EXPECT_TRUE(project.StopForOpenProject([&](const std::string&) {
@@ -221,7 +221,7 @@ TEST_F(MSProject1OnComTest, IsProjectRunningOnlyForAGenuineRunningInstance) {
 
 TEST_F(MSProject1OnComTest, AFileProjectCannotOpenFailsWithTheServersDescription) {
     MSProject1 project(*m_server);
-    TestServer_FailNext(L"FileOpen", L"The file is not a project file.", E_FAIL, 1);
+    testServerFailNext(L"FileOpen", L"The file is not a project file.", E_FAIL, 1);
     const AutomationError error =
         failureOf([&] { project.OpenProjectReadOnly("C:\\Plans\\notes.txt"); });
     EXPECT_NE(std::string(error.what()).find("The file is not a project file."), std::string::npos)

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(RegistryKeyValueStoreTest, CreatesTheKeyAndWritesBothStringValues) {
-    m_store->WriteStrings(kKey, {{"OutputFile", "D:\\Out\\Site Plan.pdf"}, {"BypassSaveAs", "1"}});
+    m_store->writeStrings(kKey, {{"OutputFile", "D:\\Out\\Site Plan.pdf"}, {"BypassSaveAs", "1"}});
 
     const RawValue output = readAnsi("OutputFile");
     EXPECT_EQ(output.type, DWORD(REG_SZ));
@@ -45,41 +45,41 @@ TEST_F(RegistryKeyValueStoreTest, CreatesTheKeyAndWritesBothStringValues) {
     const RawValue bypass = readAnsi("BypassSaveAs");
     EXPECT_EQ(bypass.type, DWORD(REG_SZ));
     EXPECT_EQ(bypass.bytes, std::string("1", 2));
-    EXPECT_EQ(m_store->ReadString(kKey, "OutputFile"), "D:\\Out\\Site Plan.pdf");
+    EXPECT_EQ(m_store->readString(kKey, "OutputFile"), "D:\\Out\\Site Plan.pdf");
 }
 
 TEST_F(RegistryKeyValueStoreTest, KeepsTheLastPathWritten) {
-    m_store->WriteStrings(kKey, {{"OutputFile", "D:\\Out\\First.pdf"}, {"BypassSaveAs", "1"}});
-    m_store->WriteStrings(kKey, {{"OutputFile", "D:\\Out\\Second.pdf"}, {"BypassSaveAs", "1"}});
-    EXPECT_EQ(m_store->ReadString(kKey, "OutputFile"), "D:\\Out\\Second.pdf");
-    EXPECT_EQ(m_store->ReadString(kKey, "BypassSaveAs"), "1");
+    m_store->writeStrings(kKey, {{"OutputFile", "D:\\Out\\First.pdf"}, {"BypassSaveAs", "1"}});
+    m_store->writeStrings(kKey, {{"OutputFile", "D:\\Out\\Second.pdf"}, {"BypassSaveAs", "1"}});
+    EXPECT_EQ(m_store->readString(kKey, "OutputFile"), "D:\\Out\\Second.pdf");
+    EXPECT_EQ(m_store->readString(kKey, "BypassSaveAs"), "1");
 }
 
 TEST_F(RegistryKeyValueStoreTest, WritesThePathInTheAnsiCodePage) {
     if (GetACP() != 1252)
         GTEST_SKIP() << "code page " << GetACP();
-    m_store->WriteStrings(kKey, {{"OutputFile", "D:\\Büro\\Plan.pdf"}});
+    m_store->writeStrings(kKey, {{"OutputFile", "D:\\Büro\\Plan.pdf"}});
     EXPECT_EQ(readAnsi("OutputFile").bytes, std::string("D:\\B\xFCro\\Plan.pdf", 17));
-    EXPECT_EQ(m_store->ReadString(kKey, "OutputFile"), "D:\\Büro\\Plan.pdf");
+    EXPECT_EQ(m_store->readString(kKey, "OutputFile"), "D:\\Büro\\Plan.pdf");
 }
 
 TEST_F(RegistryKeyValueStoreTest, RefusesAPathTheCodePageCannotHoldAndLeavesTheKeyAsItWas) {
     if (GetACP() == CP_UTF8)
         GTEST_SKIP() << "the code page holds every character";
-    m_store->WriteStrings(kKey, {{"OutputFile", "D:\\Out\\Old.pdf"}, {"BypassSaveAs", "1"}});
-    EXPECT_THROW(m_store->WriteStrings(kKey, {{"OutputFile", "D:\\Out\\\xF0\x9F\x93\x85.pdf"},
+    m_store->writeStrings(kKey, {{"OutputFile", "D:\\Out\\Old.pdf"}, {"BypassSaveAs", "1"}});
+    EXPECT_THROW(m_store->writeStrings(kKey, {{"OutputFile", "D:\\Out\\\xF0\x9F\x93\x85.pdf"},
                                               {"BypassSaveAs", "1"}}),
                  Failure);
-    EXPECT_EQ(m_store->ReadString(kKey, "OutputFile"), "D:\\Out\\Old.pdf");
+    EXPECT_EQ(m_store->readString(kKey, "OutputFile"), "D:\\Out\\Old.pdf");
 }
 
 TEST_F(RegistryKeyValueStoreTest, TheLockIsHeldByOneStoreAtATime) {
     std::unique_ptr<KeyValueStore> other = platform::createKeyValueStore();
-    std::unique_ptr<KeyLock> held = m_store->TryLock(kKey);
+    std::unique_ptr<KeyLock> held = m_store->tryLock(kKey);
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(other->TryLock(kKey), nullptr);
+    EXPECT_EQ(other->tryLock(kKey), nullptr);
     held.reset();
-    EXPECT_NE(other->TryLock(kKey), nullptr);
+    EXPECT_NE(other->tryLock(kKey), nullptr);
 }
 
 TEST(AnsiCodePageTest, SaysWhichCharactersTheCodePageLacks) {
@@ -95,9 +95,9 @@ TEST(AnsiCodePageTest, SaysWhichCharactersTheCodePageLacks) {
 }
 
 TEST_F(RegistryKeyValueStoreTest, ReadsNothingFromAMissingKeyOrValue) {
-    EXPECT_EQ(m_store->ReadString(kKey, "OutputFile"), std::nullopt);
-    m_store->WriteStrings(kKey, {{"BypassSaveAs", "1"}});
-    EXPECT_EQ(m_store->ReadString(kKey, "OutputFile"), std::nullopt);
+    EXPECT_EQ(m_store->readString(kKey, "OutputFile"), std::nullopt);
+    m_store->writeStrings(kKey, {{"BypassSaveAs", "1"}});
+    EXPECT_EQ(m_store->readString(kKey, "OutputFile"), std::nullopt);
 }
 
 } // namespace

@@ -171,19 +171,19 @@ TEST_F(Win32FileSystemTest, KnowsADriveRoot) {
 }
 
 TEST_F(Win32FileSystemTest, OpensForQueryOnlyFilesThatExist) {
-    EXPECT_TRUE(m_files->CanOpenForQuery(path("Plan.mpp")));
-    EXPECT_TRUE(m_files->CanOpenForQuery(path("HiddenArchive.MPP")));
-    EXPECT_TRUE(m_files->CanOpenForQuery(path("Locked.mpp")));
-    EXPECT_TRUE(m_files->CanOpenForQuery(path("Plän 2.mpp")));
-    EXPECT_FALSE(m_files->CanOpenForQuery(path("Sub")));
-    EXPECT_FALSE(m_files->CanOpenForQuery(path("Missing.mpp")));
+    EXPECT_TRUE(m_files->canOpenForQuery(path("Plan.mpp")));
+    EXPECT_TRUE(m_files->canOpenForQuery(path("HiddenArchive.MPP")));
+    EXPECT_TRUE(m_files->canOpenForQuery(path("Locked.mpp")));
+    EXPECT_TRUE(m_files->canOpenForQuery(path("Plän 2.mpp")));
+    EXPECT_FALSE(m_files->canOpenForQuery(path("Sub")));
+    EXPECT_FALSE(m_files->canOpenForQuery(path("Missing.mpp")));
 
     // A query asks for no access, so a file that another program holds without sharing (as
     // Project holds the file it has open) still counts.
     HANDLE held = CreateFileW(WideText::fromUtf8(path("Notes.txt")).c_str(), GENERIC_READ, 0,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(m_files->CanOpenForQuery(path("Notes.txt")));
+    EXPECT_TRUE(m_files->canOpenForQuery(path("Notes.txt")));
     CloseHandle(held);
 }
 
@@ -204,11 +204,11 @@ TEST_F(Win32FileSystemTest, ForceDeletesAReadOnlyFileThatTheOrdinaryDeletionLeav
 }
 
 TEST_F(Win32FileSystemTest, TellsFoldersApartHoweverTheyAreWritten) {
-    const auto sub = m_files->FolderIdentity(path("Sub"));
+    const auto sub = m_files->folderIdentity(path("Sub"));
     ASSERT_TRUE(sub.has_value());
-    EXPECT_EQ(m_files->FolderIdentity(s_root + "/SUB/"), sub);
-    EXPECT_NE(m_files->FolderIdentity(s_root), sub);
-    EXPECT_EQ(m_files->FolderIdentity(path("Missing")), std::nullopt);
+    EXPECT_EQ(m_files->folderIdentity(s_root + "/SUB/"), sub);
+    EXPECT_NE(m_files->folderIdentity(s_root), sub);
+    EXPECT_EQ(m_files->folderIdentity(path("Missing")), std::nullopt);
 }
 
 } // namespace

@@ -4,5 +4,5 @@
 #include <gtest/gtest.h>
 
 TEST(Win32ShellNoticeTest, SendsTheNoticeWithoutItems) {
-    EXPECT_NO_THROW(platform::createShellNotice()->AssociationsChanged());
+    EXPECT_NO_THROW(platform::createShellNotice()->associationsChanged());
 }

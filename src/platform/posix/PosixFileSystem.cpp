@@ -130,7 +130,7 @@ bool readFolder(const std::string& folder, const std::string& pattern,
         case DT_LNK:
         case DT_UNKNOWN: {
             // Only a look at what it is tells a folder from a file.
-            const bool fileWanted = files && MatchesWildcard(name, pattern);
+            const bool fileWanted = files && matchesWildcard(name, pattern);
             if (!folders && !fileWanted)
                 break;
             const auto attributes = entryAttributes(dir.get(), name);
@@ -146,7 +146,7 @@ bool readFolder(const std::string& folder, const std::string& pattern,
             break;
         }
         case DT_REG:
-            if (files && MatchesWildcard(name, pattern)) {
+            if (files && matchesWildcard(name, pattern)) {
                 std::uint32_t attributes = FileSystem::Archive;
                 if (isHiddenName(name))
                     attributes |= FileSystem::Hidden;
@@ -213,7 +213,7 @@ std::vector<FileSystem::Entry> PosixFileSystem::SubFolders(const std::string& fo
     return folders;
 }
 
-FileSystem::Listing PosixFileSystem::ListFolder(const std::string& folder,
+FileSystem::Listing PosixFileSystem::listFolder(const std::string& folder,
                                                 const std::string& pattern) {
     Listing listing;
     if (!readFolder(folder, pattern, &listing.folders, &listing.files))
@@ -233,7 +233,7 @@ bool PosixFileSystem::IsRootFolder(const std::string& folder) {
            st.st_ino == root.st_ino;
 }
 
-bool PosixFileSystem::CanOpenForQuery(const std::string& path) {
+bool PosixFileSystem::canOpenForQuery(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -257,7 +257,7 @@ void PosixFileSystem::ForceDeleteFile(const std::string& path) {
     throw Failure(std::strerror(error));
 }
 
-std::optional<std::string> PosixFileSystem::FolderIdentity(const std::string& folder) {
+std::optional<std::string> PosixFileSystem::folderIdentity(const std::string& folder) {
     struct stat st {};
     if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
@@ -265,7 +265,7 @@ std::optional<std::string> PosixFileSystem::FolderIdentity(const std::string& fo
            std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
-std::optional<std::string> PosixFileSystem::FileIdentity(const std::string& path) {
+std::optional<std::string> PosixFileSystem::fileIdentity(const std::string& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;

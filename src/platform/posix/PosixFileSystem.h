@@ -7,10 +7,10 @@
 //   carries ReparsePoint, plus Directory when it leads to a folder or Archive when it does not;
 //   a name that begins with "." (other than "." and "..") is Hidden; nothing is System, and
 //   nothing is ReadOnly (POSIX deletes such a file as any other).
-// - Listing by wildcard as Windows matches (MatchesWildcard), in the order the folder yields
+// - Listing by wildcard as Windows matches (matchesWildcard), in the order the folder yields
 //   its names. A symbolic link to a folder is a folder, not a file. Files are regular files and
 //   links to them (or to nothing): a named pipe, a device or a socket, or a link to one, is
-//   listed neither as a file nor as a folder. ListFolder reads the folder
+//   listed neither as a file nor as a folder. listFolder reads the folder
 //   once for its subfolders and files. A folder that can't be read lists no files.
 // - Subfolder listing fails with AccessDeniedOrNotFound when the folder can't be opened for lack
 //   of rights or because it (or a folder on its path) is not there, not a folder, too long a
@@ -28,10 +28,10 @@ public:
     std::vector<Entry> ListFiles(const std::string& folder, const std::string& pattern) override;
     std::vector<Entry> SubFolders(const std::string& folder) override;
     bool IsRootFolder(const std::string& folder) override;
-    bool CanOpenForQuery(const std::string& path) override;
+    bool canOpenForQuery(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
     void ForceDeleteFile(const std::string& path) override;
-    std::optional<std::string> FolderIdentity(const std::string& folder) override;
-    std::optional<std::string> FileIdentity(const std::string& path) override;
-    Listing ListFolder(const std::string& folder, const std::string& pattern) override;
+    std::optional<std::string> folderIdentity(const std::string& folder) override;
+    std::optional<std::string> fileIdentity(const std::string& path) override;
+    Listing listFolder(const std::string& folder, const std::string& pattern) override;
 };

@@ -163,7 +163,7 @@ std::filesystem::path PosixKeyValueStore::preparedKeyFile(const std::string& key
     return *file;
 }
 
-void PosixKeyValueStore::WriteStrings(
+void PosixKeyValueStore::writeStrings(
     const std::string& keyPath, const std::vector<std::pair<std::string, std::string>>& values) {
     const std::filesystem::path file = preparedKeyFile(keyPath);
     json key = readKey(file).value_or(json::object());
@@ -188,7 +188,7 @@ void PosixKeyValueStore::WriteStrings(
     }
 }
 
-std::optional<std::string> PosixKeyValueStore::ReadString(const std::string& keyPath,
+std::optional<std::string> PosixKeyValueStore::readString(const std::string& keyPath,
                                                           const std::string& name) {
     if (!checkedRoot(false))
         return std::nullopt;
@@ -201,7 +201,7 @@ std::optional<std::string> PosixKeyValueStore::ReadString(const std::string& key
     return (*key)[name].get<std::string>();
 }
 
-std::unique_ptr<KeyLock> PosixKeyValueStore::TryLock(const std::string& keyPath) {
+std::unique_ptr<KeyLock> PosixKeyValueStore::tryLock(const std::string& keyPath) {
     const std::filesystem::path file = preparedKeyFile(keyPath);
     return PosixKeyLock::tryTake(file.string() + ".lock");
 }

@@ -20,12 +20,12 @@ public:
     // `root`: the registry folder; none for the user's own.
     explicit PosixKeyValueStore(std::optional<std::filesystem::path> root = std::nullopt);
 
-    void WriteStrings(const std::string& keyPath,
+    void writeStrings(const std::string& keyPath,
                       const std::vector<std::pair<std::string, std::string>>& values) override;
     // Fails with Failure when the registry folder is not the user's own.
-    std::optional<std::string> ReadString(const std::string& keyPath,
+    std::optional<std::string> readString(const std::string& keyPath,
                                           const std::string& name) override;
-    std::unique_ptr<KeyLock> TryLock(const std::string& keyPath) override;
+    std::unique_ptr<KeyLock> tryLock(const std::string& keyPath) override;
 
     // The file of a key; none for a key path that is refused or when there is no store.
     std::optional<std::filesystem::path> keyFile(const std::string& keyPath) const;

@@ -5,5 +5,5 @@
 // The shell of a POSIX desktop has no change notice to send: nothing is done.
 class PosixShellNotice : public ShellNotice {
 public:
-    void AssociationsChanged() override {}
+    void associationsChanged() override {}
 };

@@ -43,12 +43,12 @@ Variant ProcessAutomationObject::decode(const json& value) {
     }
 }
 
-Variant ProcessAutomationObject::GetProperty(const std::string& name) {
+Variant ProcessAutomationObject::getProperty(const std::string& name) {
     return decode(m_connection->exchange({{"op", "get"}, {"object", m_id}, {"member", name}},
                                          "the property " + name));
 }
 
-Variant ProcessAutomationObject::Call(const std::string& member,
+Variant ProcessAutomationObject::call(const std::string& member,
                                       const std::vector<Variant>& positional,
                                       const std::vector<NamedArgument>& named) {
     json args = json::array();
@@ -74,7 +74,7 @@ Variant ProcessAutomationObject::Call(const std::string& member,
     return decode(result);
 }
 
-Variant ProcessAutomationObject::DefaultValue() {
+Variant ProcessAutomationObject::defaultValue() {
     return decode(
         m_connection->exchange({{"op", "default"}, {"object", m_id}}, "the default property"));
 }

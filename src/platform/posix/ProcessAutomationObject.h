@@ -13,10 +13,10 @@ class ProcessAutomationObject : public AutomationObject {
 public:
     ProcessAutomationObject(std::shared_ptr<ServerConnection> connection, int id);
 
-    Variant GetProperty(const std::string& name) override;
-    Variant Call(const std::string& member, const std::vector<Variant>& positional,
+    Variant getProperty(const std::string& name) override;
+    Variant call(const std::string& member, const std::vector<Variant>& positional,
                  const std::vector<NamedArgument>& named = {}) override;
-    Variant DefaultValue() override;
+    Variant defaultValue() override;
 
     int id() const { return m_id; }
     const ServerConnection* connection() const { return m_connection.get(); }

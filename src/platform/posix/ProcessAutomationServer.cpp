@@ -37,10 +37,10 @@ ProcessAutomationServer::ProcessAutomationServer(std::string programFolder,
     : m_programFolder(std::move(programFolder)), m_callTimeout(callTimeout) {}
 
 ProcessAutomationServer::~ProcessAutomationServer() {
-    ReleaseSpare();
+    releaseSpare();
 }
 
-void ProcessAutomationServer::ReleaseSpare() {
+void ProcessAutomationServer::releaseSpare() {
     if (m_spare) {
         // It has served nothing and holds nothing: no need to ask it to quit.
         m_spare->endNow();
@@ -86,13 +86,13 @@ std::shared_ptr<ServerConnection> ProcessAutomationServer::start(const std::stri
     return ServerConnection::forProcess(fromServer[0], toServer[1], pid, executableName);
 }
 
-std::shared_ptr<AutomationObject> ProcessAutomationServer::CreateObject(const std::string& progId) {
+std::shared_ptr<AutomationObject> ProcessAutomationServer::createObject(const std::string& progId) {
     using Kind = AutomationError::Kind;
     if (!isProjectProgId(progId))
         throw AutomationError(Kind::NotRegistered, "Invalid class string: " + progId);
     const std::string executable = m_programFolder + "/" + executableName;
     if (::access(executable.c_str(), X_OK) != 0) {
-        ReleaseSpare();
+        releaseSpare();
         throw AutomationError(Kind::NotRegistered, "Cannot create the object " + progId + ": " +
                                                        executable + " is missing (" +
                                                        std::strerror(errno) + ")");
@@ -118,13 +118,13 @@ std::shared_ptr<AutomationObject> ProcessAutomationServer::CreateObject(const st
     try {
         m_spare = start(executable);
     } catch (const AutomationError&) {
-        // No spare: the next CreateObject starts its process itself and reports what fails.
+        // No spare: the next createObject starts its process itself and reports what fails.
     }
     return connection->object(0);
 }
 
 std::shared_ptr<AutomationObject>
-ProcessAutomationServer::GetActiveObject(const std::string& progId) {
+ProcessAutomationServer::getActiveObject(const std::string& progId) {
     using Kind = AutomationError::Kind;
     const std::string notRunning = "Operation unavailable: no running instance of " + progId;
     if (!isProjectProgId(progId))

@@ -8,14 +8,14 @@
 
 class ServerConnection;
 
-// "MSProject.Application" served by our own project server: CreateObject hands out one
-// tandorel-project-server process from the program's folder for each instance; GetActiveObject
+// "MSProject.Application" served by our own project server: createObject hands out one
+// tandorel-project-server process from the program's folder for each instance; getActiveObject
 // connects to the standing instance's socket (see RuntimeSocket).
 //
-// A spare process is kept ready: when CreateObject takes one, the next is started at once and
+// A spare process is kept ready: when createObject takes one, the next is started at once and
 // makes itself ready (loads its libraries, reads its settings) while the caller works with the
-// first, so that the next CreateObject is answered without waiting for a process to start. Each
-// process still serves exactly one instance. The spare is ended by ReleaseSpare and with this
+// first, so that the next createObject is answered without waiting for a process to start. Each
+// process still serves exactly one instance. The spare is ended by releaseSpare and with this
 // object; a client that dies without either takes its processes along (their input closes, and
 // on Linux the parent-death signal ends one that is stopped or busy).
 //
@@ -31,10 +31,10 @@ public:
     ProcessAutomationServer(const ProcessAutomationServer&) = delete;
     ProcessAutomationServer& operator=(const ProcessAutomationServer&) = delete;
 
-    std::shared_ptr<AutomationObject> CreateObject(const std::string& progId) override;
-    std::shared_ptr<AutomationObject> GetActiveObject(const std::string& progId) override;
-    void SetCallTimeout(std::chrono::milliseconds timeout) override { m_callTimeout = timeout; }
-    void ReleaseSpare() override;
+    std::shared_ptr<AutomationObject> createObject(const std::string& progId) override;
+    std::shared_ptr<AutomationObject> getActiveObject(const std::string& progId) override;
+    void setCallTimeout(std::chrono::milliseconds timeout) override { m_callTimeout = timeout; }
+    void releaseSpare() override;
 
     // The process id of the spare, -1 when there is none.
     int sparePid() const;

@@ -51,16 +51,16 @@ ComAutomationObject::~ComAutomationObject() {
     m_dispatch->Release();
 }
 
-Variant ComAutomationObject::GetProperty(const std::string& name) {
+Variant ComAutomationObject::getProperty(const std::string& name) {
     return invoke(name, DISPATCH_PROPERTYGET, {}, {});
 }
 
-Variant ComAutomationObject::Call(const std::string& member, const std::vector<Variant>& positional,
+Variant ComAutomationObject::call(const std::string& member, const std::vector<Variant>& positional,
                                   const std::vector<NamedArgument>& named) {
     return invoke(member, DISPATCH_METHOD, positional, named);
 }
 
-Variant ComAutomationObject::DefaultValue() {
+Variant ComAutomationObject::defaultValue() {
     return invoke({}, DISPATCH_PROPERTYGET, {}, {});
 }
 

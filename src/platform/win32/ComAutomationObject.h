@@ -19,10 +19,10 @@ public:
     ComAutomationObject(const ComAutomationObject&) = delete;
     ComAutomationObject& operator=(const ComAutomationObject&) = delete;
 
-    Variant GetProperty(const std::string& name) override;
-    Variant Call(const std::string& member, const std::vector<Variant>& positional,
+    Variant getProperty(const std::string& name) override;
+    Variant call(const std::string& member, const std::vector<Variant>& positional,
                  const std::vector<NamedArgument>& named = {}) override;
-    Variant DefaultValue() override;
+    Variant defaultValue() override;
 
     IDispatch* dispatch() const { return m_dispatch; }
 

@@ -38,7 +38,7 @@ std::shared_ptr<AutomationObject> automationObject(IUnknown* unknown, const std:
 
 ComAutomationServer::ComAutomationServer() : m_apartment(ComApartment::enter()) {}
 
-std::shared_ptr<AutomationObject> ComAutomationServer::CreateObject(const std::string& progId) {
+std::shared_ptr<AutomationObject> ComAutomationServer::createObject(const std::string& progId) {
     const CLSID clsid = classOf(progId);
     IUnknown* unknown = nullptr;
     const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_INPROC_SERVER,
@@ -55,7 +55,7 @@ std::shared_ptr<AutomationObject> ComAutomationServer::CreateObject(const std::s
     return automationObject(unknown, progId, m_apartment);
 }
 
-std::shared_ptr<AutomationObject> ComAutomationServer::GetActiveObject(const std::string& progId) {
+std::shared_ptr<AutomationObject> ComAutomationServer::getActiveObject(const std::string& progId) {
     const CLSID clsid = classOf(progId);
     IUnknown* unknown = nullptr;
     const HRESULT hr = ::GetActiveObject(clsid, nullptr, &unknown);

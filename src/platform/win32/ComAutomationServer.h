@@ -13,8 +13,8 @@ class ComAutomationServer : public AutomationServer {
 public:
     ComAutomationServer();
 
-    std::shared_ptr<AutomationObject> CreateObject(const std::string& progId) override;
-    std::shared_ptr<AutomationObject> GetActiveObject(const std::string& progId) override;
+    std::shared_ptr<AutomationObject> createObject(const std::string& progId) override;
+    std::shared_ptr<AutomationObject> getActiveObject(const std::string& progId) override;
 
 private:
     std::shared_ptr<ComApartment> m_apartment;

@@ -20,7 +20,7 @@ constexpr REGSAM kKeyAccess = 0x3F;
 
 } // namespace
 
-void RegistryKeyValueStore::WriteStrings(
+void RegistryKeyValueStore::writeStrings(
     const std::string& keyPath, const std::vector<std::pair<std::string, std::string>>& values) {
     // Everything is converted before the key is touched: a value that has no form in the code
     // page fails the whole write, rather than leave the key half old, half new.
@@ -53,11 +53,11 @@ void RegistryKeyValueStore::WriteStrings(
     RegCloseKey(key);
 }
 
-std::unique_ptr<KeyLock> RegistryKeyValueStore::TryLock(const std::string& keyPath) {
+std::unique_ptr<KeyLock> RegistryKeyValueStore::tryLock(const std::string& keyPath) {
     return RegistryKeyLock::tryTake(keyPath);
 }
 
-std::optional<std::string> RegistryKeyValueStore::ReadString(const std::string& keyPath,
+std::optional<std::string> RegistryKeyValueStore::readString(const std::string& keyPath,
                                                              const std::string& name) {
     const std::wstring key = WideText::fromUtf8(keyPath);
     const std::wstring value = WideText::fromUtf8(name);

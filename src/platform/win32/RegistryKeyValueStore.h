@@ -6,9 +6,9 @@
 // as the PDF printer that reads them expects; read back through the wide ones.
 class RegistryKeyValueStore : public KeyValueStore {
 public:
-    void WriteStrings(const std::string& keyPath,
+    void writeStrings(const std::string& keyPath,
                       const std::vector<std::pair<std::string, std::string>>& values) override;
-    std::optional<std::string> ReadString(const std::string& keyPath,
+    std::optional<std::string> readString(const std::string& keyPath,
                                           const std::string& name) override;
-    std::unique_ptr<KeyLock> TryLock(const std::string& keyPath) override;
+    std::unique_ptr<KeyLock> tryLock(const std::string& keyPath) override;
 };

@@ -119,7 +119,7 @@ bool Win32FileSystem::IsRootFolder(const std::string& folder) {
     return PathIsRootW(full) != FALSE;
 }
 
-bool Win32FileSystem::CanOpenForQuery(const std::string& path) {
+bool Win32FileSystem::canOpenForQuery(const std::string& path) {
     // No access asked for, others may read and write, no buffering, sequential scan. Without
     // backup semantics a folder doesn't open.
     HANDLE file = CreateFileW(WideText::fromUtf8(path).c_str(), 0,
@@ -152,7 +152,7 @@ void Win32FileSystem::ForceDeleteFile(const std::string& path) {
     }
 }
 
-std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& folder) {
+std::optional<std::string> Win32FileSystem::folderIdentity(const std::string& folder) {
     HANDLE handle = CreateFileW(WideText::fromUtf8(folder).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -171,9 +171,9 @@ std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& fo
     return std::string(text);
 }
 
-std::optional<std::string> Win32FileSystem::FileIdentity(const std::string& path) {
+std::optional<std::string> Win32FileSystem::fileIdentity(const std::string& path) {
     // The volume and the file index name a file as they name a folder.
-    return FolderIdentity(path);
+    return folderIdentity(path);
 }
 
 namespace platform {

@@ -10,9 +10,9 @@ public:
     std::vector<Entry> ListFiles(const std::string& folder, const std::string& pattern) override;
     std::vector<Entry> SubFolders(const std::string& folder) override;
     bool IsRootFolder(const std::string& folder) override;
-    bool CanOpenForQuery(const std::string& path) override;
+    bool canOpenForQuery(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
     void ForceDeleteFile(const std::string& path) override;
-    std::optional<std::string> FolderIdentity(const std::string& folder) override;
-    std::optional<std::string> FileIdentity(const std::string& path) override;
+    std::optional<std::string> folderIdentity(const std::string& folder) override;
+    std::optional<std::string> fileIdentity(const std::string& path) override;
 };

@@ -5,7 +5,7 @@
 
 #include <shlobj.h>
 
-void Win32ShellNotice::AssociationsChanged() {
+void Win32ShellNotice::associationsChanged() {
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 

@@ -5,5 +5,5 @@
 // The shell's change notice through SHChangeNotify.
 class Win32ShellNotice : public ShellNotice {
 public:
-    void AssociationsChanged() override;
+    void associationsChanged() override;
 };

@@ -517,11 +517,11 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
 
 } // namespace
 
-Schedule MppReader::Read(const std::string& path) {
-    return Parse(ProjectFileBytes::read(path), path);
+Schedule MppReader::read(const std::string& path) {
+    return parse(ProjectFileBytes::read(path), path);
 }
 
-Schedule MppReader::Parse(std::string_view data, const std::string& fileName) {
+Schedule MppReader::parse(std::string_view data, const std::string& fileName) {
     Bytes bytes(data.size());
     if (!data.empty())
         std::memcpy(bytes.data(), data.data(), data.size());
@@ -542,7 +542,7 @@ Schedule MppReader::parseBytes(std::vector<std::uint8_t> bytes, const std::strin
     }
 }
 
-bool MppReader::Recognises(std::string_view data) {
+bool MppReader::recognises(std::string_view data) {
     return data.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
 }
 

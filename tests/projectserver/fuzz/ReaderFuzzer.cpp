@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     try {
-        TANDOREL_FUZZ_READER::Parse(input, "fuzz-input");
+        TANDOREL_FUZZ_READER::parse(input, "fuzz-input");
     } catch (const ScheduleReadError&) {
     }
     return 0;

@@ -52,7 +52,7 @@ TEST(FuzzCorpus, MppReaderInputsReadOrFail) {
     std::size_t read = 0;
     for (const Bytes& input : all) {
         try {
-            MppReader::Parse(
+            MppReader::parse(
                 std::string_view(reinterpret_cast<const char*>(input.data()), input.size()),
                 "fuzz.mpp");
             ++read;

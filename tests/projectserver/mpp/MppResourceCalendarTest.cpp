@@ -77,8 +77,8 @@ class MppResourceTwin : public testing::TestWithParam<Twin> {};
 
 TEST_P(MppResourceTwin, ResourcesAssignmentsAndCalendarEqualTheTwin) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpp = MppReader::Read(corpus::path(GetParam().mpp));
-    const Schedule xml = MspdiReader::Read(corpus::path(GetParam().xml));
+    const Schedule mpp = MppReader::read(corpus::path(GetParam().mpp));
+    const Schedule xml = MspdiReader::read(corpus::path(GetParam().xml));
 
     EXPECT_EQ(mpp.resources, xml.resources);
 
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MppResourceTwin, testing::ValuesIn(twins()),
 namespace {
 
 Schedule readFixture(const std::string& name) {
-    return MppReader::Read(corpus::path(Folder + name));
+    return MppReader::read(corpus::path(Folder + name));
 }
 
 std::vector<int> resourceIds(const Schedule& schedule) {

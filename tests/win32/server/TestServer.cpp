@@ -85,22 +85,22 @@ STDAPI DllUnregisterServer() {
     return S_OK;
 }
 
-const char* TestServer_Log() {
+const char* testServerLog() {
     return CallLog::instance().text().c_str();
 }
 
-void TestServer_ClearLog() {
+void testServerClearLog() {
     CallLog::instance().clear();
 }
 
-void TestServer_FailNext(const wchar_t* member, const wchar_t* description, long scode,
+void testServerFailNext(const wchar_t* member, const wchar_t* description, long scode,
                          int deferred) {
     CallLog::instance().pendingFailure() = {member ? member : L"", description ? description : L"",
                                             scode, deferred != 0};
 }
 
-long TestServer_RegisterRunning(const wchar_t* defaultValue) {
-    TestServer_RevokeRunning();
+long testServerRegisterRunning(const wchar_t* defaultValue) {
+    testServerRevokeRunning();
     auto* running = new RecordingDispatch("running", defaultValue ? defaultValue : L"");
     const HRESULT hr =
         RegisterActiveObject(running, serverClass(), ACTIVEOBJECT_STRONG, &g_runningCookie);
@@ -108,7 +108,7 @@ long TestServer_RegisterRunning(const wchar_t* defaultValue) {
     return hr;
 }
 
-void TestServer_RevokeRunning() {
+void testServerRevokeRunning() {
     if (g_runningCookie != 0) {
         RevokeActiveObject(g_runningCookie, nullptr);
         g_runningCookie = 0;

@@ -13,16 +13,16 @@ extern "C" {
 
 // The calls recorded since the last clear, one a line (UTF-8), and their clearing; clearing also
 // numbers the next instances from 1 again.
-const char* TestServer_Log();
-void TestServer_ClearLog();
+const char* testServerLog();
+void testServerClearLog();
 
 // The next Invoke of `member` fails with DISP_E_EXCEPTION: `scode` and `description` (none when
 // empty) in its EXCEPINFO, filled in at once or, with `deferred`, only by the fill-in function.
-void TestServer_FailNext(const wchar_t* member, const wchar_t* description, long scode,
+void testServerFailNext(const wchar_t* member, const wchar_t* description, long scode,
                          int deferred);
 
 // Puts a new instance whose default property is `defaultValue` into the running object table
 // (and takes the one put there before out); returns the HRESULT of RegisterActiveObject.
-long TestServer_RegisterRunning(const wchar_t* defaultValue);
-void TestServer_RevokeRunning();
+long testServerRegisterRunning(const wchar_t* defaultValue);
+void testServerRevokeRunning();
 }

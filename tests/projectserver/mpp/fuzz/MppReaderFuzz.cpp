@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        MppReader::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.mpp");
+        MppReader::parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.mpp");
     } catch (const ScheduleReadError&) {
     }
     return 0;
