@@ -180,5 +180,4 @@ private:
     PrintRun& printRun();
     std::unique_ptr<Form1PrintHost> m_printHost;
     std::unique_ptr<PrintRun> m_printRun;
-
 };

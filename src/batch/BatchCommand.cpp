@@ -85,7 +85,7 @@ int BatchCommand::run(const std::vector<std::string>& arguments, const Parts& pa
     BatchList list(parts.files, parts.yield, parts.err, options.verbose);
     bool everyPathGood = true;
     for (const std::string& path : options.paths)
-        everyPathGood = list.Add(path, options.extensions()) && everyPathGood;
+        everyPathGood = list.Add(path, options.wantedExtensions()) && everyPathGood;
     if (options.dryRun) {
         for (const BatchList::Entry& entry : list.entries())
             parts.out << entry.shown << "\n";

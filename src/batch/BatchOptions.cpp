@@ -63,7 +63,7 @@ std::string BatchOptions::usage() {
     return usage;
 }
 
-std::vector<std::string> BatchOptions::extensions() const {
+std::vector<std::string> BatchOptions::wantedExtensions() const {
     return extensions.empty() ? std::vector<std::string>{"mpp"} : extensions;
 }
 

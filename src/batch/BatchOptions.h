@@ -48,7 +48,7 @@ public:
     std::vector<std::string> paths;
 
     // "mpp" when --ext was not given.
-    std::vector<std::string> extensions() const;
+    std::vector<std::string> wantedExtensions() const;
 
     // Fails with UsageError.
     static BatchOptions parse(const std::vector<std::string>& arguments);

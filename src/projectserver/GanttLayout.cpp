@@ -128,7 +128,7 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
         if (task.blank || !task.start)
             continue;
         const BarKind kind = task.milestone ? BarKind::Milestone
-                             : task.summary ? BarKind::summary
+                             : task.summary ? BarKind::Summary
                                             : BarKind::Task;
         kinds[static_cast<int>(kind)] = true;
         if (kind == BarKind::Task && task.percentComplete > 0)

@@ -345,7 +345,7 @@ void GanttPainter::paintBar(QPainter& painter, BarKind kind, double x0, double x
         painter.drawPath(diamond);
         break;
     }
-    case BarKind::summary: {
+    case BarKind::Summary: {
         painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
         painter.drawRect(QRectF(x0, mid - 2.5, std::max(1.0, x1 - x0), 3));
         for (const double cx : {x0, x1}) {
@@ -408,7 +408,7 @@ void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) c
         if (std::max(x1, sideRight) < left - 20 || x0 > left + tile.width + 20)
             continue;
         const BarKind kind = task.milestone ? BarKind::Milestone
-                             : task.summary ? BarKind::summary
+                             : task.summary ? BarKind::Summary
                                             : BarKind::Task;
         paintBar(painter, kind, x0, x1, mid, task.percentComplete);
         if (!side.empty()) {

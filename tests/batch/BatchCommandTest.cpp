@@ -160,7 +160,7 @@ class BatchExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
 TEST_P(BatchExtensionTest, TakesExtensionsAsPeopleWriteThem) {
     std::vector<std::string> arguments = GetParam().arguments;
     arguments.push_back("folder");
-    EXPECT_EQ(BatchOptions::parse(arguments).extensions(), GetParam().extensions);
+    EXPECT_EQ(BatchOptions::parse(arguments).wantedExtensions(), GetParam().extensions);
 }
 
 INSTANTIATE_TEST_SUITE_P(

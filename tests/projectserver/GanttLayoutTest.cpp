@@ -213,7 +213,7 @@ TEST(GanttLayout, LegendBandHoldsItsLinesAndKeysTheBarKindsUsed) {
     schedule.tasks[3].percentComplete = 40;
     schedule.tasks[4].blank = true; // no bar, so no key
     const GanttLayout all = GanttLayout::compute(schedule, {});
-    EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::summary}));
+    EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::Summary}));
 }
 
 // The samples print without wasted pages: the garage on two, all four on no more than eight.

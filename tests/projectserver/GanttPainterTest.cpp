@@ -22,7 +22,7 @@
 
 namespace {
 
-using Call = RecordingPaintEngine::call;
+using Call = RecordingPaintEngine::Call;
 using Kind = RecordingPaintEngine::Kind;
 using Calls = std::vector<Call>;
 

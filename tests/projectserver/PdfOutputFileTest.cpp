@@ -53,7 +53,7 @@ TEST_P(PdfOutputFileTest, ReplacesOnlyAFreeNameOrTheUsersOwnFile) {
     case Standing::DanglingLink:
         tree.link("plan.pdf", tree.path("made-through-the-link.txt"));
         break;
-    case Standing::folder:
+    case Standing::Folder:
         tree.folder("plan.pdf");
         break;
     case Standing::OtherUsersFile: {
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StandingCase{"TheUsersOwnFile", Standing::OwnFile, ""},
                       StandingCase{"ALinkToAFile", Standing::LinkToAFile, "is a symbolic link"},
                       StandingCase{"ADanglingLink", Standing::DanglingLink, "is a symbolic link"},
-                      StandingCase{"AFolder", Standing::folder, "is a folder"},
+                      StandingCase{"AFolder", Standing::Folder, "is a folder"},
                       StandingCase{"AnotherUsersFile", Standing::OtherUsersFile,
                                    "belongs to another user"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -12,7 +12,7 @@ public:
     ~RecordingPaintDevice() override;
 
     QPaintEngine* paintEngine() const override { return &m_engine; }
-    const std::vector<RecordingPaintEngine::call>& calls() const { return m_engine.calls; }
+    const std::vector<RecordingPaintEngine::Call>& calls() const { return m_engine.calls; }
     void clear() { m_engine.calls.clear(); }
 
 protected:

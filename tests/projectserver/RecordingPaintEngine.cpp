@@ -20,7 +20,7 @@ void RecordingPaintEngine::updateState(const QPaintEngineState& changed) {
         m_clip = QRectF();
 }
 
-RecordingPaintEngine::call RecordingPaintEngine::current(Kind kind) const {
+RecordingPaintEngine::Call RecordingPaintEngine::current(Kind kind) const {
     Call call;
     call.kind = kind;
     call.pen = m_pen;

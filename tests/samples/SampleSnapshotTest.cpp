@@ -24,9 +24,9 @@ TEST(SampleSnapshotTest, RecordsFullPathsJoinedWithBarsAndScrambled) {
     const std::string stored = SampleSnapshot::record("/opt/t", {"a.xml", "b c.mpx"});
     EXPECT_EQ(UnscrambleText(stored, SampleKey), "/opt/t/Samples/a.xml|/opt/t/Samples/b c.mpx");
     EXPECT_EQ(SampleSnapshot::paths(stored),
-              paths({"/opt/t/Samples/a.xml", "/opt/t/Samples/b c.mpx"}));
+              Paths({"/opt/t/Samples/a.xml", "/opt/t/Samples/b c.mpx"}));
     EXPECT_EQ(SampleSnapshot::record("/opt/t", {}), "");
-    EXPECT_EQ(SampleSnapshot::paths(""), paths());
+    EXPECT_EQ(SampleSnapshot::paths(""), Paths());
 }
 
 struct SplitCase {
@@ -63,16 +63,16 @@ TEST(SampleSnapshotTest, ListsTheFolderFilesAsListFilesGivesThem) {
     const auto files = platform::createFileSystem();
     EXPECT_EQ(
         SampleSnapshot::fileNames(*files, dir.path().toStdString()),
-        paths({".hidden", "Caf\xc3\xa9 Fit-Out.mpx", "office Move.xml", "Website Launch.xml"}));
+        Paths({".hidden", "Caf\xc3\xa9 Fit-Out.mpx", "office Move.xml", "Website Launch.xml"}));
 }
 
 // Neither is a failure: there are simply no sample files to record.
 TEST(SampleSnapshotTest, AMissingFolderOrAFileInItsPlaceHasNoFiles) {
     QTemporaryDir dir;
     const auto files = platform::createFileSystem();
-    EXPECT_EQ(SampleSnapshot::fileNames(*files, dir.filePath("Samples").toStdString()), paths());
+    EXPECT_EQ(SampleSnapshot::fileNames(*files, dir.filePath("Samples").toStdString()), Paths());
     touch(dir.filePath("Samples"));
-    EXPECT_EQ(SampleSnapshot::fileNames(*files, dir.filePath("Samples").toStdString()), paths());
+    EXPECT_EQ(SampleSnapshot::fileNames(*files, dir.filePath("Samples").toStdString()), Paths());
 }
 
 } // namespace

@@ -5,6 +5,6 @@
 // Always the same local time.
 class FixedClock : public LocalClock {
 public:
-    LocalTime now{2026, 3, 15, 9, 30, 5};
-    LocalTime now() override { return now; }
+    LocalTime time{2026, 3, 15, 9, 30, 5};
+    LocalTime now() override { return time; }
 };

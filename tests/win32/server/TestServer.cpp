@@ -94,7 +94,7 @@ void testServerClearLog() {
 }
 
 void testServerFailNext(const wchar_t* member, const wchar_t* description, long scode,
-                         int deferred) {
+                        int deferred) {
     CallLog::instance().pendingFailure() = {member ? member : L"", description ? description : L"",
                                             scode, deferred != 0};
 }

@@ -19,7 +19,7 @@ void testServerClearLog();
 // The next Invoke of `member` fails with DISP_E_EXCEPTION: `scode` and `description` (none when
 // empty) in its EXCEPINFO, filled in at once or, with `deferred`, only by the fill-in function.
 void testServerFailNext(const wchar_t* member, const wchar_t* description, long scode,
-                         int deferred);
+                        int deferred);
 
 // Puts a new instance whose default property is `defaultValue` into the running object table
 // (and takes the one put there before out); returns the HRESULT of RegisterActiveObject.
