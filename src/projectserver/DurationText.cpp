@@ -131,52 +131,6 @@ std::int64_t DurationText::minutesPerUnit(DurationUnit unit, const Schedule& cal
     return 1;
 }
 
-std::optional<ScheduleDuration>
-DurationText::parseMpx(const std::string& text, char decimalSeparator, const Schedule& calendar) {
-    std::string s = text;
-    ScheduleDuration result;
-    if (!s.empty() && s.back() == '?') {
-        result.estimated = true;
-        s.pop_back();
-    }
-    std::size_t i = 0;
-    std::string number;
-    if (i < s.size() && s[i] == '-')
-        number += s[i++];
-    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) ||
-                            s[i] == decimalSeparator || s[i] == '.')) {
-        number += s[i] == decimalSeparator ? '.' : s[i];
-        ++i;
-    }
-    if (number.empty() || number == "-" || number.size() > 20)
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size() || !std::isfinite(value))
-        return std::nullopt;
-    const std::string unit = s.substr(i);
-    static const std::pair<const char*, DurationUnit> units[] = {
-        {"m", DurationUnit::Minutes},       {"h", DurationUnit::Hours},
-        {"d", DurationUnit::Days},          {"w", DurationUnit::Weeks},
-        {"mo", DurationUnit::Months},       {"em", DurationUnit::ElapsedMinutes},
-        {"eh", DurationUnit::ElapsedHours}, {"ed", DurationUnit::ElapsedDays},
-        {"ew", DurationUnit::ElapsedWeeks}, {"emo", DurationUnit::ElapsedMonths},
-    };
-    bool found = false;
-    for (const auto& [name, u] : units)
-        if (unit == name) {
-            result.unit = u;
-            found = true;
-        }
-    if (!found)
-        return std::nullopt;
-    const double tenths = value * 10 * static_cast<double>(minutesPerUnit(result.unit, calendar));
-    if (std::fabs(tenths) > maximumTenths)
-        return std::nullopt;
-    result.tenthsOfMinute = std::llround(tenths);
-    return result;
-}
-
 std::string DurationText::format(const ScheduleDuration& duration, const Schedule& calendar) {
     const double value = static_cast<double>(duration.tenthsOfMinute) / 10.0 /
                          static_cast<double>(minutesPerUnit(duration.unit, calendar));

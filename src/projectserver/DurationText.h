@@ -16,10 +16,6 @@ public:
     static DurationUnit unitOfFormat(int code);
     // The unit of Project's duration format code; none for a code that names no unit.
     static std::optional<DurationUnit> unitOfCode(unsigned code);
-    // An MPX duration ("1d", "0.5ew", "2w?"), with the file's decimal separator; none when
-    // malformed.
-    static std::optional<ScheduleDuration> parseMpx(const std::string& text, char decimalSeparator,
-                                                    const Schedule& calendar);
     // As the task table shows it: "1 day", "2.5 days?", "3 wks", "0 edays".
     static std::string format(const ScheduleDuration& duration, const Schedule& calendar);
     // Minutes in one unit, working time measured by the schedule's calendar figures.
