@@ -16,5 +16,10 @@ endif()
 # MSVC's /WX is left to the Windows build (see CONTRIBUTING.md).
 if(TANDOREL_SANITIZE)
     target_compile_options(tandorel_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # GCC 12 sees overlapping copies in std::string assignments only under the sanitizers' code
+    # (GCC bug 105329, a false alarm); the plain build keeps the warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(tandorel_warnings INTERFACE -Wno-restrict)
+    endif()
     target_link_options(tandorel_warnings INTERFACE -fsanitize=address,undefined)
 endif()
