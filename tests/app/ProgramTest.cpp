@@ -10,27 +10,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
+QString xwininfo(const QString& display, const QStringList& arguments);
+
+// An X server of its own, on the first free display. The server names its display once it
+// listens; a server that lost the display to another one started at the same moment is replaced
+// by a new one.
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        m_server.setProgram("Xvfb");
-        m_server.setArguments(
-            {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        m_server.start();
-        if (m_server.waitForStarted(10000) && m_server.waitForReadyRead(20000))
-            m_display = ":" + QString::fromLatin1(m_server.readLine().trimmed());
+        for (int attempt = 0; attempt < 3 && m_display.isEmpty(); ++attempt) {
+            m_server = std::make_unique<QProcess>();
+            m_server->setProgram("Xvfb");
+            m_server->setArguments(
+                {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            m_server->start();
+            if (!m_server->waitForStarted(10000) || !m_server->waitForReadyRead(20000))
+                continue;
+            const QString display = ":" + QString::fromLatin1(m_server->readLine().trimmed());
+            if (m_server->state() == QProcess::Running &&
+                xwininfo(display, {"-root"}).contains("Window id:"))
+                m_display = display;
+            else
+                stop();
+        }
     }
-    ~VirtualDisplay() {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
+    ~VirtualDisplay() { stop(); }
     QString name() const { return m_display; }
 
 private:
-    QProcess m_server;
+    void stop() {
+        m_server->terminate();
+        m_server->waitForFinished(5000);
+    }
+
+    std::unique_ptr<QProcess> m_server;
     QString m_display;
 };
 
