@@ -400,7 +400,7 @@ void Form1::PushButton8_Click() {
 }
 
 void Form1::LoadSampleFiles(PrintListView* list) {
-    SampleFiles::load(*m_services.settings, *list->list(),
+    SampleFiles::load(*m_services.settings, *m_services.fileSystem, *list->list(),
                       [] { QCoreApplication::processEvents(); });
     if (msgBox(QString::fromLatin1(OpenSampleFolderQuestion), UserDialogs::Buttons::YesNo) ==
         UserDialogs::Answer::Yes)

@@ -1,6 +1,6 @@
 #include "samples/SampleFiles.h"
 
-#include "common/FileExists.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "printlist/PrintListModel.h"
 #include "qtservices/SettingsStore.h"
@@ -25,12 +25,14 @@ void SampleFiles::record(SettingsStore& settings, FileSystem& files, const QStri
                    storedText(SampleSnapshot::record(folder, names, yield)));
 }
 
-int SampleFiles::load(const SettingsStore& settings, PrintListModel& list, const Yield& yield) {
+int SampleFiles::load(const SettingsStore& settings, FileSystem& files, PrintListModel& list,
+                      const Yield& yield) {
     const QString stored = settings.read(QString::fromLatin1(SampleSnapshot::SettingName), {});
     int added = 0;
     for (const std::string& path : SampleSnapshot::paths(scrambledBytes(stored), yield)) {
         const QString text = QString::fromStdString(path);
-        if (FileExists(path) && !ContainsPath(list, text)) {
+        // It exists when the file system can tell anything about it, as its date and time.
+        if (files.Attributes(path) && !ContainsPath(list, text)) {
             list.Add(text);
             ++added;
         }

@@ -24,7 +24,8 @@ public:
     static void record(SettingsStore& settings, FileSystem& files, const QString& programFolder,
                        const Yield& yield = {});
     // Appends every recorded file that exists and is not in the list yet; returns how many.
-    static int load(const SettingsStore& settings, PrintListModel& list, const Yield& yield = {});
+    static int load(const SettingsStore& settings, FileSystem& files, PrintListModel& list,
+                    const Yield& yield = {});
     // The sample folder with a trailing separator, as it is opened for the user.
     static QString folderToOpen(const QString& programFolder);
 };
