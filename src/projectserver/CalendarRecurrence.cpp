@@ -79,11 +79,11 @@ bool CalendarRecurrence::expand(std::vector<CalendarException>& into, std::size_
         return true;
     }
     const Date first = toDate(from);
-    const Date last = toDate(to);
+    const Date lastDay = toDate(to);
     const auto wanted = occurrences > 0 ? static_cast<std::size_t>(occurrences) : limit;
     std::size_t produced = 0;
     const auto add = [&](Date date) {
-        if (date < first || date > last || produced >= wanted || into.size() >= limit)
+        if (date < first || date > lastDay || produced >= wanted || into.size() >= limit)
             return false;
         into.push_back({toTime(date), toTime(date), working});
         ++produced;
@@ -93,14 +93,14 @@ bool CalendarRecurrence::expand(std::vector<CalendarException>& into, std::size_
     const int step = std::clamp(period, 1, 10'000);
     switch (kind) {
     case Kind::Daily:
-        for (Date date = first; date <= last && !done(); date += days{step})
+        for (Date date = first; date <= lastDay && !done(); date += days{step})
             add(date);
         return true;
     case Kind::Weekly: {
         if ((daysOfWeek & 0x7F) == 0)
             return false;
         // Weeks count from the Sunday of the first date's week.
-        for (Date week = first - days{weekdayOf(first)}; week <= last && !done();
+        for (Date week = first - days{weekdayOf(first)}; week <= lastDay && !done();
              week += days{7 * step})
             for (int d = 0; d < 7 && !done(); ++d)
                 if (daysOfWeek & (1 << d))
@@ -121,7 +121,7 @@ bool CalendarRecurrence::expand(std::vector<CalendarException>& into, std::size_
         year_month cursor = yearly ? start.year() / std::chrono::month{static_cast<unsigned>(month)}
                                    : start.year() / start.month();
         const months advance{yearly ? 12 : step};
-        for (; sys_days{cursor / day{1}} <= last && !done(); cursor += advance)
+        for (; sys_days{cursor / day{1}} <= lastDay && !done(); cursor += advance)
             if (const auto date = dayInMonth(cursor, *this, byPosition))
                 add(*date);
         return true;

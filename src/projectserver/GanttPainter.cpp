@@ -111,14 +111,14 @@ GanttPainter::GanttPainter(const Schedule& schedule, const GanttLayout& layout,
     const std::int64_t end = dayNumber(layout.end) + 1;
     std::vector<char> working(static_cast<std::size_t>(std::max<std::int64_t>(0, end - first)));
     for (std::int64_t day = first; day < end; ++day)
-        working[static_cast<std::size_t>(day - first)] =
-            schedule.calendar.workingDays[static_cast<std::size_t>(((day % 7) + 7 + 4) % 7)];
+        working[static_cast<std::size_t>(day - first)] = static_cast<char>(
+            schedule.calendar.workingDays[static_cast<std::size_t>(((day % 7) + 7 + 4) % 7)]);
     // Later exceptions win, as ScheduleCalendar::isWorkingDay has it.
     for (const auto& exception : schedule.calendar.exceptions) {
         const std::int64_t from = std::max(first, dayNumber(exception.from));
         const std::int64_t to = std::min(end - 1, dayNumber(exception.to));
         for (std::int64_t day = from; day <= to; ++day)
-            working[static_cast<std::size_t>(day - first)] = exception.working;
+            working[static_cast<std::size_t>(day - first)] = static_cast<char>(exception.working);
     }
     for (std::int64_t day = first; day < end; ++day) {
         if (working[static_cast<std::size_t>(day - first)])
@@ -207,7 +207,7 @@ void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page)
     painter.setFont(font(7.5));
     for (std::size_t i = 0; i < m_layout.legendKeys.size(); ++i) {
         const BarKind kind = m_layout.legendKeys[i];
-        const double x = keyLeft + static_cast<double>(i / 2) * keyColumn;
+        const double x = keyLeft + static_cast<double>(i >> 1) * keyColumn; // two keys a column
         const double y = textTop + line * (static_cast<double>(i % 2) + 0.5);
         const double mid = y + line / 2;
         if (kind == BarKind::Milestone)
@@ -264,8 +264,10 @@ void GanttPainter::paintTable(QPainter& painter, const GanttLayout::Page& page) 
             const QRectF cell(cx + 3 + indent, y, std::max(0.0, w - 6 - indent),
                               m_layout.rowHeight);
             const QString text = metrics.elidedText(q(texts[c]), Qt::ElideRight, cell.width());
-            painter.drawText(cell, (c == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                             text);
+            painter.drawText(
+                cell,
+                static_cast<int>((c == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+                text);
             cx += w;
         }
     }
@@ -319,7 +321,8 @@ void GanttPainter::paintTimescale(QPainter& painter, const GanttLayout::Page& pa
             for (const QString& text : labels(t, unit, upper != 0))
                 if (metrics.horizontalAdvance(text) <= room) {
                     painter.drawText(QRectF(shownLeft, y0, room, tier),
-                                     (upper ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
+                                     static_cast<int>((upper ? Qt::AlignLeft : Qt::AlignHCenter) |
+                                                      Qt::AlignVCenter),
                                      text);
                     break;
                 }

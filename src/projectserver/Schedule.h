@@ -15,6 +15,7 @@ struct ScheduleTime {
 
     static ScheduleTime fromParts(int year, int month, int day, int hour = 0, int minute = 0);
     void toParts(int& year, int& month, int& day, int& hour, int& minute) const;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the defaulted <=> for a 0
     friend auto operator<=>(const ScheduleTime&, const ScheduleTime&) = default;
 };
 

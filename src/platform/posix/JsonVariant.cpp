@@ -61,7 +61,7 @@ Variant JsonVariant::decode(const json& value,
         return value.get<std::string>();
     if (value.is_object() && value.size() == 1) {
         const auto entry = value.begin();
-        const std::string key = entry.key();
+        const std::string& key = entry.key();
         const json& inner = entry.value();
         if (key == "omitted")
             return Variant::omitted();

@@ -80,7 +80,7 @@ std::optional<std::filesystem::path> PosixKeyValueStore::userRoot() {
 }
 
 std::optional<std::filesystem::path> PosixKeyValueStore::checkedRoot(bool create) const {
-    const std::optional<std::filesystem::path> root = m_root ? m_root : userRoot();
+    std::optional<std::filesystem::path> root = m_root ? m_root : userRoot();
     if (!root)
         throw Failure("The PDF printer's settings have no folder: neither XDG_CONFIG_HOME nor "
                       "HOME names the user's configuration folder");

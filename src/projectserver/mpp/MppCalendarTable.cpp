@@ -216,6 +216,7 @@ ScheduleCalendar MppCalendarTable::readProjectCalendar(const MppTableSource& sou
         }
         const Bytes defaults = source.props.bytes(KeyDefaultWeek);
         std::vector<Week> weeks;
+        weeks.reserve(chain.size() + 1);
         for (const Calendar* calendar : chain)
             weeks.push_back(week(calendar->data, mpp9 ? 4 : 0));
         weeks.push_back(week(defaults, defaults.size() >= 4 + WeekSize ? 4 : 0));
