@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -38,6 +37,23 @@ class ProjectsOwnExpansion : public ::testing::TestWithParam<std::string> {};
 
 } // namespace
 
+namespace {
+
+// The text without every <name>...</name> element in it.
+std::string withoutElements(std::string text, const std::string& name) {
+    const std::string open = "<" + name + ">";
+    const std::string close = "</" + name + ">";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        const std::size_t end = text.find(close, at);
+        if (end == std::string::npos)
+            break;
+        text.erase(at, end + close.size() - at);
+    }
+    return text;
+}
+
+} // namespace
+
 // Project writes each calendar's exceptions twice: as rules (Exceptions) and, for older readers,
 // expanded into single ranges (WeekDay entries of day type 0). The rules expanded here must give
 // the days Project gave.
@@ -45,8 +61,7 @@ TEST_P(ProjectsOwnExpansion, RecurringExceptionsExpandToTheDaysProjectListed) {
     SKIP_WITHOUT_CORPUS();
     const std::string xml = fileText(corpus::path(Folder + GetParam()));
     const Schedule rules = MspdiReader::parse(xml, GetParam());
-    const std::string withoutRules =
-        std::regex_replace(xml, std::regex("<Exceptions>[\\s\\S]*?</Exceptions>"), "");
+    const std::string withoutRules = withoutElements(xml, "Exceptions");
     const Schedule listed = MspdiReader::parse(withoutRules, GetParam());
     ASSERT_GT(listed.calendar.exceptions.size(), 20u);
     for (ScheduleTime day = date(1999, 12, 1); day < date(2031, 1, 1); day.minutes += 24 * 60)
