@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,17 +79,18 @@ Dir openFolder(const std::string& folder) {
     return Dir(dir);
 }
 
-// The attributes of an entry of an open folder, seen through lstat and (for a link) stat; none
-// when it is gone meanwhile.
-std::optional<std::uint32_t> entryAttributes(DIR* dir, const char* name) {
+// An entry of an open folder, seen through lstat and (for a link) stat; none when it is gone
+// meanwhile.
+std::optional<FileSystem::Entry> lookedAt(DIR* dir, const char* name) {
     struct stat own {};
     if (fstatat(dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     if (!S_ISLNK(own.st_mode))
-        return attributesOf(own, &own, name);
+        return FileSystem::Entry{name, attributesOf(own, &own, name), S_ISREG(own.st_mode)};
     struct stat target {};
     const bool reached = fstatat(dirfd(dir), name, &target, 0) == 0;
-    return attributesOf(own, reached ? &target : nullptr, name);
+    return FileSystem::Entry{name, attributesOf(own, reached ? &target : nullptr, name),
+                             reached && S_ISREG(target.st_mode)};
 }
 
 // Reads a folder once, collecting its subfolders into `folders` and its files that match
@@ -133,24 +135,25 @@ bool readFolder(const std::string& folder, const std::string& pattern,
             const bool fileWanted = files && matchesWildcard(name, pattern);
             if (!folders && !fileWanted)
                 break;
-            const auto attributes = entryAttributes(dir.get(), name);
-            if (!attributes)
+            auto seen = lookedAt(dir.get(), name);
+            if (!seen)
                 break;
-            if (*attributes & FileSystem::Directory) {
+            if (seen->attributes & FileSystem::Directory) {
                 if (folders)
-                    folders->push_back({name, *attributes});
-            } else if (fileWanted && (*attributes & FileSystem::Archive)) {
+                    folders->push_back(std::move(*seen));
+            } else if (fileWanted && (seen->attributes & FileSystem::Archive)) {
                 // A regular file, a link to one or a dangling link; never a pipe or a device.
-                files->push_back({name, *attributes});
+                files->push_back(std::move(*seen));
             }
             break;
         }
         case DT_REG:
+            // The listing's type is enough: no look at the file itself.
             if (files && matchesWildcard(name, pattern)) {
                 std::uint32_t attributes = FileSystem::Archive;
                 if (isHiddenName(name))
                     attributes |= FileSystem::Hidden;
-                files->push_back({name, attributes});
+                files->push_back({name, attributes, true});
             }
             break;
         default:
@@ -255,6 +258,38 @@ void PosixFileSystem::ForceDeleteFile(const std::string& path) {
     if (error == EACCES || error == EPERM)
         throw Failure("Permission denied");
     throw Failure(std::strerror(error));
+}
+
+bool PosixFileSystem::moveFile(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty())
+        return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second link, which fails on a taken name, then the old
+    // name goes.
+    struct stat st {};
+    if (lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || link(from.c_str(), to.c_str()) != 0)
+        return false;
+    return unlink(from.c_str()) == 0;
+}
+
+std::string PosixFileSystem::replaceRefusal(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || path.empty()
+                   ? std::string()
+                   : std::string("can't be looked at: ") + std::strerror(errno);
+    if (S_ISLNK(st.st_mode))
+        return "is a symbolic link";
+    if (S_ISDIR(st.st_mode))
+        return "is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "is not a regular file";
+    if (st.st_uid != geteuid())
+        return "belongs to another user";
+    return {};
 }
 
 std::optional<std::string> PosixFileSystem::folderIdentity(const std::string& folder) {
