@@ -95,7 +95,10 @@ bool BatchList::Add(const std::string& path, const std::vector<std::string>& ext
             m_err << "tandorel-batch: while looking through " << path << ": "
                   << BatchHost::description(text) << "\n";
     });
-    // One reading of the tree for every extension, and for what the folder holds instead.
+    // One reading of the tree for every extension; with one extension the listing leaves out
+    // the other files, and only a tree without a match is read again for what it holds instead.
+    const std::string pattern =
+        extensions.size() == 1 && extensions[0] != "*" ? "*." + extensions[0] : "*";
     std::vector<std::string> matching;
     std::map<std::string, int> others;
     AddFolder scan(m_files, scanErrors, m_yield);
@@ -109,18 +112,26 @@ bool BatchList::Add(const std::string& path, const std::vector<std::string>& ext
               << " whose name is not valid UTF-8: " << escaped(found) << "\n";
     });
     ErrorReport report(scanErrors, ErrorReport::location("Form1", "PushButton4_Click"));
+    const auto count = [&](const std::string& found) {
+        if (const std::string extension = extensionOf(GetFileName(found)); !extension.empty())
+            ++others[extension];
+    };
     scan.addFilesOfTree(
-        path, "*",
+        path, pattern,
         [&](const std::string& found) {
             if (matchesAny(GetFileName(found), extensions))
                 matching.push_back(found);
-            else if (const std::string extension = extensionOf(GetFileName(found));
-                     !extension.empty())
-                ++others[extension];
+            else
+                count(found);
         },
         report, 7);
     for (const std::string& found : matching)
         addEntry(found);
+    if (matching.empty() && pattern != "*") {
+        CallbackReportSink quiet([](const std::string&) {});
+        ErrorReport again(quiet, report.location());
+        AddFolder(m_files, quiet, m_yield).addFilesOfTree(path, "*", count, again, 7);
+    }
     if (matching.empty()) {
         std::vector<std::pair<std::string, int>> found(others.begin(), others.end());
         std::stable_sort(found.begin(), found.end(),

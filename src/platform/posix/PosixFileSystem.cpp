@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -93,21 +92,30 @@ std::optional<FileSystem::Entry> lookedAt(DIR* dir, const char* name) {
                              reached && S_ISREG(target.st_mode)};
 }
 
+// A byte in lower case where it is an ASCII capital, as tolower does in the "C" locale (without
+// a call for each byte: a large folder's sort makes millions of them).
+unsigned char folded(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+bool byName(const FileSystem::Entry& a, const FileSystem::Entry& b) {
+    const std::size_t common = std::min(a.name.size(), b.name.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = folded(a.name[i]);
+        const unsigned char y = folded(b.name[i]);
+        if (x != y)
+            return x < y;
+    }
+    if (a.name.size() != b.name.size())
+        return a.name.size() < b.name.size();
+    return a.name < b.name;
+}
+
 // Reads a folder once, collecting its subfolders into `folders` and its files that match
 // `pattern` into `files` (either may be null: not wanted). False when the folder can't be
 // opened (errno tells why). A failure after some names were read ends the reading with what
 // was read so far.
-bool byName(const FileSystem::Entry& a, const FileSystem::Entry& b) {
-    const auto folded = [](unsigned char c) { return std::tolower(c); };
-    const bool less =
-        std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                     [&](char x, char y) { return folded(x) < folded(y); });
-    const bool greater =
-        std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
-                                     [&](char x, char y) { return folded(x) < folded(y); });
-    return less || (!greater && a.name < b.name);
-}
-
 bool readFolder(const std::string& folder, const std::string& pattern,
                 std::vector<FileSystem::Entry>* folders, std::vector<FileSystem::Entry>* files) {
     Dir dir = openFolder(folder);
