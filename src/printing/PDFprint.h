@@ -69,7 +69,8 @@ public:
     // Prepares the PDF printer for the file with this base name, the `index`th of the run. Reports
     // its own failures and goes on; never fails. True when the printer's store holds this file's
     // path; false when it could not be written there (the store then names another file, so
-    // nothing may be printed to the PDF printer) and nothing was deleted.
+    // nothing may be printed to the PDF printer), or when what stands at that path may not be
+    // replaced; then nothing was deleted or moved.
     bool CreatePDF_File(const std::string& baseName, int index);
 
     // The name with "<>/\*:?|" turned into spaces, "'", '"', "#", CR and LF removed, and spaces
