@@ -26,7 +26,7 @@ public:
     // The first look after a print is this soon; the looks then come less often, up to the
     // longest interval.
     static constexpr double FirstPollSeconds = 0.05;
-    static constexpr double LongestPollSeconds = 0.5;
+    static constexpr double LongestPollSeconds = 0.2;
 
     explicit PrinterWait(const Parts& parts);
 

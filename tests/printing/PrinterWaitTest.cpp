@@ -72,7 +72,7 @@ TEST_F(PrinterWaitTest, GoesOnAtTheFirstLookThatFindsThePrintsJobsDone) {
     EXPECT_LT(waiter.waited, 0.5);
 }
 
-TEST_F(PrinterWaitTest, GivesUpAtTheTimeoutWithLooksAtMostHalfASecondApart) {
+TEST_F(PrinterWaitTest, GivesUpAtTheTimeoutWithLooksAtMostAFifthOfASecondApart) {
     PrinterWait printerWait = wait(20);
     printerWait.beforePrint("Laser");
     queue.submit(JobState::Processing);
@@ -80,8 +80,8 @@ TEST_F(PrinterWaitTest, GivesUpAtTheTimeoutWithLooksAtMostHalfASecondApart) {
     EXPECT_EQ(decision.kind, Kind::Stalled);
     EXPECT_THAT(decision.fileText, HasSubstr("did not finish within 20 seconds; job 100"));
     EXPECT_GE(waiter.waited, 20);
-    EXPECT_LT(waiter.waited, 20.5);
-    EXPECT_EQ(waits().back(), "wait 0.5");
+    EXPECT_LT(waiter.waited, 20.2);
+    EXPECT_EQ(waits().back(), "wait 0.2");
 }
 
 // When the jobs could not be read before the print, every unfinished job of the user is taken
