@@ -4,9 +4,9 @@
 #include "platform/Failure.h"
 #include "platform/PlatformServices.h"
 #include "platform/posix/CupsPrintQueue.h"
-#include "projectserver/PdfText.h"
 #include "support/Corpus.h"
 #include "support/OwnCupsQueue.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QFile>
