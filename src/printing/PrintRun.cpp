@@ -180,6 +180,7 @@ bool PrintRun::printFile(int i) {
         report.step(20, [&] { m_waiter.WaitSeconds(PdfSettleSeconds); });
     }
     report.step(21, [&] { m_host.setBusy(true); });
+    bool tried = false;
     bool printed = false;
     report.step(22, [&] {
         if (!printable) {
@@ -193,6 +194,7 @@ bool PrintRun::printFile(int i) {
         const std::shared_ptr<AutomationObject> application = applicationOf(instance);
         if (m_printerWait && !pdf)
             m_printerWait->beforePrint(printer);
+        tried = !pdf;
         application->call("FilePrint", arguments);
         printed = !pdf;
     });
@@ -208,6 +210,8 @@ bool PrintRun::printFile(int i) {
                 throw Failure(waited.fileText);
         });
     }
+    if (m_printerWait && tried && !printed)
+        waited = m_printerWait->afterFailedPrint(printer);
     m_host.fileFinished(i);
     if (waited.kind == PrinterWaitDecision::Kind::Stalled) {
         m_host.printerStalled(i, waited.printerText, m_printerWait->stopOnStall());

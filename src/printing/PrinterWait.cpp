@@ -50,3 +50,17 @@ PrinterWaitDecision PrinterWait::afterPrint(const std::string& printer) {
         interval = std::min(interval * 1.5, LongestPollSeconds);
     }
 }
+
+PrinterWaitDecision PrinterWait::afterFailedPrint(const std::string& printer) {
+    PrinterWaitDecision decision;
+    decision.kind = PrinterWaitDecision::Kind::GoOn;
+    try {
+        const PrintQueue::Printer state = m_parts.queue.printer(printer);
+        if (PrinterWaitDecision::stalls(state)) {
+            decision.kind = PrinterWaitDecision::Kind::Stalled;
+            decision.printerText = PrinterWaitDecision::describe(printer, state);
+        }
+    } catch (const std::exception&) {
+    }
+    return decision;
+}

@@ -36,6 +36,9 @@ public:
     void beforePrint(const std::string& printer);
     // After the print: waits until the decision is no longer to wait, and returns it.
     PrinterWaitDecision afterPrint(const std::string& printer);
+    // After a print that failed: nothing to wait for, but a printer that has stalled (as one
+    // that rejects jobs has) is Stalled; else GoOn, also when the print system cannot tell.
+    PrinterWaitDecision afterFailedPrint(const std::string& printer);
 
     bool stopOnStall() const { return m_parts.stopOnStall; }
 

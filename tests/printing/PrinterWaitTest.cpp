@@ -213,6 +213,21 @@ TEST_F(PrintRunPrinterWaitTest, OnStallContinueGoesOnWithTheNextFiles) {
                                                 "within 30 seconds")));
 }
 
+// A print the queue refused failed its file; the queue rejects jobs, so the run stops there.
+TEST_F(PrintRunPrinterWaitTest, APrintRefusedByARejectingQueueStopsTheRun) {
+    automation.failures["application1.FilePrint"] =
+        "The printer \"Office Laser\" is not accepting jobs.";
+    queue.state = PrintQueue::Printer{PrintQueue::PrinterState::Idle, false, {}, "Rejecting Jobs"};
+    PrinterWait printerWait = wait(600);
+    EXPECT_EQ(run(printerWait), PrintRun::Outcome::Stalled);
+    EXPECT_EQ(automation.created(), 1);
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_THAT(host.reports[0], HasSubstr("is not accepting jobs"));
+    EXPECT_THAT(log.entries, Contains("stalled 1 stop: the printer \"Office Laser\" is idle, not "
+                                      "accepting jobs; reasons: none; it says \"Rejecting "
+                                      "Jobs\""));
+}
+
 // Nothing to wait for: the PDF printer's file is written when FilePrint returns, and a file that
 // did not open printed nothing.
 TEST_F(PrintRunPrinterWaitTest, NoWaitForThePdfPrinterNorForAFileThatDidNotOpen) {
