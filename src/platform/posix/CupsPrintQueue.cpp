@@ -119,6 +119,7 @@ std::vector<PrintQueue::Job> CupsPrintQueue::jobs(const std::string& name) {
         throw Failure(lastError(name));
     }
     std::vector<Job> jobs;
+    jobs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         jobs.push_back(
             Job{found[i].id, jobState(found[i].state), found[i].title ? found[i].title : ""});

@@ -167,6 +167,7 @@ std::vector<PrintQueue::Job> Win32PrintQueue::jobs(const std::string& name) {
         }
         const auto* info = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
         std::vector<Job> jobs;
+        jobs.reserve(returned);
         for (DWORD i = 0; i < returned; ++i) {
             if (!user.empty() && info[i].pUserName &&
                 CompareStringOrdinal(info[i].pUserName, -1, user.c_str(), -1, TRUE) != CSTR_EQUAL)
