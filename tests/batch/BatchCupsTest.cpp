@@ -138,8 +138,9 @@ TEST_F(BatchCupsTest, AQueueStoppedDuringTheFirstPrintStopsTheRunAndKeepsTheJob)
     ASSERT_EQ(ourJobs(own.id()).size(), 1u);
     ASSERT_TRUE(own.set("cupsdisable"));
     EXPECT_EQ(finish(), 1);
-    EXPECT_THAT(err, HasSubstr("tandorel-batch: the printer \"" + own.id() +
-                               "\" is stopped; reasons: paused"));
+    // The back end may add its own reasons, such as connecting-to-device.
+    EXPECT_THAT(err, ::testing::ContainsRegex("tandorel-batch: the printer \"" + own.id() +
+                                              "\" is stopped; reasons: [a-z, -]*paused"));
     EXPECT_THAT(err, HasSubstr("the run stops, 1 file not printed"));
     EXPECT_THAT(err, HasSubstr("; not printed: "));
     EXPECT_THAT(err, Not(HasSubstr("(2/2)")));
