@@ -25,6 +25,12 @@ public:
     bool Add(const std::string& path, const std::vector<std::string>& extensions);
 
     const std::vector<Entry>& entries() const { return m_entries; }
+    // The paths that gave no file, or whose scan failed, each with the reason told.
+    struct Skipped {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Skipped>& skipped() const { return m_skipped; }
 
     // "no .mpp files under Samples (found 3 .xml, 1 .mpx: try --ext xml,mpx)"
     static std::string noMatchText(const std::string& folder,
@@ -39,4 +45,5 @@ private:
     std::ostream& m_err;
     bool m_verbose;
     std::vector<Entry> m_entries;
+    std::vector<Skipped> m_skipped;
 };

@@ -25,6 +25,26 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
         {"--dry-run", "print the list of files, one a line, and nothing else"},
         {"--verbose", "show every failed step's full report"},
         {"--list-printers", "print the printers that can be used, one a line"},
+        {"--files-from FILE", "print the paths listed in FILE too, one a line, after those\n"
+                              "given (\"-\": standard input); blank lines and lines that\n"
+                              "start with # are skipped, a relative path is taken from\n"
+                              "FILE's folder; may be repeated"},
+        {"--report FILE", "write a line for each file as the run goes: input, status\n"
+                          "(printed, failed, skipped, interrupted), PDF, pages, seconds,\n"
+                          "reason; CSV with a header, JSON lines when FILE ends in .json;\n"
+                          "an existing FILE is replaced"},
+        {"--report-append", "add to an existing --report FILE instead of replacing it"},
+        {"--quiet", "print nothing when every file went through; else only the\n"
+                    "failures and the summary"},
+        {"--watch FOLDER", "keep running: print every file (by --ext) that appears in or is\n"
+                           "written into the folder tree, once complete, and again when it\n"
+                           "changes; ends after the current file on SIGTERM or Ctrl+C"},
+        {"--settle SECONDS", "with --watch: a file is complete when its size and time have\n"
+                             "not changed for that long (default: 2)"},
+        {"--watch-new-only", "with --watch: leave out the files there at the start"},
+        {"--done DIR", "with --watch: move each printed input into DIR (never replacing\n"
+                       "a file: \"name (2).mpp\")"},
+        {"--failed DIR", "with --watch: move each input that failed into DIR"},
         {"--help", "show this help"},
         {"--version", "show the version"},
     };
@@ -57,9 +77,15 @@ std::string BatchOptions::usage() {
              "Progress, errors and a closing summary go to standard error; standard output\n"
              "carries only the list of --dry-run, the printers of --list-printers, this help\n"
              "and the version.\n"
-             "Exit status: 0 when every file was printed, 1 when any file or path failed,\n"
-             "2 for bad usage (a bad option, an unknown printer, no printer at all, a PDF\n"
-             "folder that cannot be made or written), found before the first file.\n";
+             "Exit status:\n"
+             "  0    every file was printed; with --watch, the watch ended on SIGTERM or\n"
+             "       Ctrl+C after its current file\n"
+             "  1    a file or path failed; with --watch, the folder went away\n"
+             "  2    bad usage, found before the first file: a bad option, an unknown\n"
+             "       printer, no printer at all, a PDF folder that cannot be made or\n"
+             "       written, a list or report that cannot be read or written\n"
+             "  130  stopped by Ctrl+C (without --watch): at once, after a line saying\n"
+             "       which files were done\n";
     return usage;
 }
 
@@ -85,6 +111,19 @@ void BatchOptions::addExtensions(const std::string& value, std::vector<std::stri
             return;
         begin = comma + 1;
     }
+}
+
+double BatchOptions::seconds(const std::string& option, const std::string& text, double least,
+                             double most) {
+    std::size_t used = 0;
+    double value = -1;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+    }
+    if (text.empty() || used != text.size() || !(value >= least) || value > most)
+        throw UsageError(option + " must be a number of seconds, not \"" + text + "\"");
+    return value;
 }
 
 BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
@@ -161,6 +200,34 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
                 throw UsageError("--lock-timeout must be a number of seconds, not \"" + seconds +
                                  "\"");
             options.lockTimeout = limit;
+        } else if (name == "--files-from") {
+            options.filesFrom.push_back(takeValue());
+            if (options.filesFrom.back().empty())
+                throw UsageError("--files-from needs a file (\"-\": standard input)");
+        } else if (name == "--report") {
+            options.report = takeValue();
+            if (options.report->empty())
+                throw UsageError("--report needs a file");
+        } else if (name == "--report-append") {
+            flag(options.reportAppend);
+        } else if (name == "--quiet" || name == "-q") {
+            flag(options.quiet);
+        } else if (name == "--watch") {
+            options.watch = takeValue();
+            if (options.watch->empty())
+                throw UsageError("--watch needs a folder");
+        } else if (name == "--settle") {
+            options.settleSeconds = seconds(name, takeValue(), 0, 3600);
+        } else if (name == "--watch-new-only") {
+            flag(options.watchNewOnly);
+        } else if (name == "--done") {
+            options.doneFolder = takeValue();
+            if (options.doneFolder->empty())
+                throw UsageError("--done needs a folder");
+        } else if (name == "--failed") {
+            options.failedFolder = takeValue();
+            if (options.failedFolder->empty())
+                throw UsageError("--failed needs a folder");
         } else if (name == "--no-wait") {
             flag(options.noWait);
         } else if (name == "--verbose") {
@@ -175,7 +242,17 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
             throw UsageError("unknown option " + name);
         }
     }
-    if (options.paths.empty() && !options.help && !options.version && !options.listPrinters)
+    const bool watching = options.watch.has_value();
+    if (!watching && (options.watchNewOnly || options.doneFolder || options.failedFolder))
+        throw UsageError("--watch-new-only, --done and --failed go with --watch FOLDER");
+    if (watching && (!options.paths.empty() || !options.filesFrom.empty() || options.dryRun))
+        throw UsageError("--watch FOLDER takes no other path, --files-from or --dry-run");
+    if (options.reportAppend && !options.report)
+        throw UsageError("--report-append goes with --report FILE");
+    if (options.quiet && options.verbose)
+        throw UsageError("--quiet and --verbose exclude each other");
+    if (options.paths.empty() && options.filesFrom.empty() && !watching && !options.help &&
+        !options.version && !options.listPrinters)
         throw UsageError("no file or folder to print");
     return options;
 }

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+class AppendFile;
 class AutomationServer;
 class FileSystem;
+class FolderNotices;
 class KeyValueStore;
 class ShellNotice;
 
@@ -18,5 +20,11 @@ std::unique_ptr<AutomationServer> createAutomationServer(const std::string& prog
 std::unique_ptr<FileSystem> createFileSystem();
 std::unique_ptr<KeyValueStore> createKeyValueStore();
 std::unique_ptr<ShellNotice> createShellNotice();
+// Opens a file for lines written at its end, made when missing; `keep` false empties it first.
+// Fails with Failure.
+std::unique_ptr<AppendFile> openAppendFile(const std::string& path, bool keep);
+// The system's folder change notices; none where the system has none (a watcher then looks
+// again from time to time).
+std::unique_ptr<FolderNotices> createFolderNotices();
 
 } // namespace platform

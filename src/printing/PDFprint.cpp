@@ -51,6 +51,8 @@ PDFprint::PDFprint(Parts parts) : m_parts(std::move(parts)) {}
 
 void PDFprint::beginRun(const std::vector<std::string>& inputs) {
     m_produced.clear();
+    m_outputIndex = 0;
+    m_outputPath.clear();
     m_inputIdentities.clear();
     m_inputPaths.clear();
     for (const std::string& input : inputs) {
@@ -174,6 +176,8 @@ bool PDFprint::CreatePDF_File(const std::string& baseName, int index) {
             m_parts.store.writeStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
         }))
         return false;
+    m_outputIndex = index;
+    m_outputPath = path;
     report.step(5, [&] { DeleteFileIfPresent(path); });
     report.step(6, [&] { m_parts.shell.associationsChanged(); });
     report.step(7, [&] { m_parts.waiter.WaitSeconds(0.5); });
