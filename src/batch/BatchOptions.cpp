@@ -23,7 +23,7 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
                                    "run uses it (default: until it is free); a file that\n"
                                    "waited that long fails"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
-        {"--verbose", "show every failed step's full report"},
+        {"--verbose", "show every failed step as one line: the step and its reason"},
         {"--list-printers", "print the printers that can be used, one a line"},
         {"--files-from FILE", "print the paths listed in FILE too, one a line, after those\n"
                               "given (\"-\": standard input); blank lines and lines that\n"
@@ -74,7 +74,8 @@ std::string BatchOptions::usage() {
         usage += '\n';
     }
     usage += "\n"
-             "Progress, errors and a closing summary go to standard error; standard output\n"
+             "Progress, errors and a closing summary go to standard error (with --quiet only\n"
+             "the failures and the summary, when anything failed); standard output\n"
              "carries only the list of --dry-run, the printers of --list-printers, this help\n"
              "and the version.\n"
              "Exit status:\n"

@@ -95,7 +95,10 @@ class BatchUsageTest : public BatchCommandTest, public ::testing::WithParamInter
 TEST_P(BatchUsageTest, BadUsageExitsWithTwoBeforeTheFirstFile) {
     EXPECT_EQ(run(GetParam().arguments), BatchCommand::BadUsage);
     EXPECT_THAT(err.str(), HasSubstr(GetParam().complaint));
-    EXPECT_EQ(err.str().find("usage: tandorel-batch") != std::string::npos, GetParam().showsUsage);
+    // A bad option is one line and the way to the help, never the whole help.
+    EXPECT_EQ(err.str().find("\nTry 'tandorel-batch --help'.\n") != std::string::npos,
+              GetParam().showsUsage);
+    EXPECT_EQ(err.str().find("usage:"), std::string::npos);
     EXPECT_TRUE(out.str().empty());
     EXPECT_TRUE(log.entries.empty());
 }
@@ -130,6 +133,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--lock-timeout=-1", "/plans/a.mpp"},
                   "--lock-timeout must be a number of seconds",
                   true},
+        UsageCase{"WatchWithPaths",
+                  {"--watch", "/in", "/plans/a.mpp"},
+                  "--watch FOLDER takes no other path",
+                  true},
+        UsageCase{"DoneWithoutWatch", {"--done", "/d", "/plans/a.mpp"}, "go with --watch", true},
+        UsageCase{"AppendWithoutReport",
+                  {"--report-append", "/plans/a.mpp"},
+                  "--report-append goes with --report",
+                  true},
+        UsageCase{"QuietAndVerbose",
+                  {"-q", "--verbose", "/plans/a.mpp"},
+                  "--quiet and --verbose exclude each other",
+                  true},
+        UsageCase{"SettleNotANumber",
+                  {"--watch", "/in", "--settle", "2s"},
+                  "--settle must be a number of seconds, not \"2s\"",
+                  true},
+        UsageCase{"ListUnreadable",
+                  {"--printer", "Office Laser", "--files-from", "/no/such/list.txt"},
+                  "the list /no/such/list.txt cannot be read: No such file or directory",
+                  false},
         UsageCase{"MistypedPrinter",
                   {"--printer", "Veskari PDF Writter", "/plans/a.mpp"},
                   "unknown printer 'Veskari PDF Writter'; did you mean 'Veskari PDF Writer'? "
@@ -259,7 +283,7 @@ TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndSumsUp) 
     EXPECT_TRUE(out.str().empty());
 }
 
-TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryReport) {
+TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryStepAsALine) {
     // The first file's instance in each of the two runs.
     for (const char* key : {"application1.FileOpen", "application3.FileOpen"})
         automation.failures[key] =
@@ -278,10 +302,10 @@ TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryReport) {
     verbose.insert(verbose.begin(), "--verbose");
     err.str("");
     EXPECT_EQ(run(verbose), BatchCommand::Failed);
-    EXPECT_THAT(err.str(), HasSubstr("Application Error: Cannot open \"/plans/bad.mpp\": it is "
-                                     "not a Microsoft Project file\nin "
-                                     "Orlimbe2021/08/31.Form1.PushButton2_Click at line 15\n"));
-    EXPECT_THAT(err.str(), HasSubstr("at line 16\n"));
+    EXPECT_THAT(err.str(), HasSubstr("tandorel-batch: /plans/bad.mpp: step 15: Cannot open "
+                                     "\"/plans/bad.mpp\": it is not a Microsoft Project file\n"
+                                     "tandorel-batch: /plans/bad.mpp: step 16: "));
+    EXPECT_THAT(err.str(), Not(HasSubstr("Please email")));
     EXPECT_THAT(err.str(), HasSubstr("FAILED /plans/bad.mpp: it is not"));
 }
 
