@@ -26,8 +26,6 @@ std::string BatchHost::entryText(int position) {
     m_inFile = true;
     m_firstFailure.clear();
     tellInterruptText();
-    if (fileStarted)
-        fileStarted(position);
     return m_entries[static_cast<std::size_t>(position - 1)].path;
 }
 
@@ -42,13 +40,17 @@ std::string BatchHost::pauseText() {
 void BatchHost::setProgressValue(double) {}
 
 void BatchHost::setProgressText(const std::string& text) {
+    // The progress text of a file's own steps; the run reads every entry once before the first.
+    const bool processing = text.rfind(PrintRun::ProcessingPrefix, 0) == 0 && m_inFile;
+    if (processing && fileStarted)
+        fileStarted(m_current);
     if (m_choices.quiet)
         return;
     if (text.rfind(PrintRun::WaitingPrefix, 0) == 0) {
         m_err << text << "\n" << std::flush;
         return;
     }
-    if (text.rfind(PrintRun::ProcessingPrefix, 0) != 0 || !m_inFile)
+    if (!processing)
         return;
     // The path as given, so that files of the same name in different folders are told apart.
     m_err << PrintRun::ProcessingPrefix << m_entries[static_cast<std::size_t>(m_current - 1)].shown;

@@ -28,7 +28,7 @@ public:
         bool printed = false;
         std::string reason; // the first failure, shortened; empty when printed
     };
-    // Told when a file's first step begins, and when its steps are over.
+    // Told when a file's steps begin (its progress text), and when they are over.
     std::function<void(int position)> fileStarted;
     std::function<void(const FileEnd&)> fileEnded;
 

@@ -1,6 +1,7 @@
 #include "batch/BatchCommand.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/RunReport.h"
 #include "platform/PlatformServices.h"
 #include "printlist/PathRoutines.h"
 #include "support/FakePrinterSource.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -50,6 +52,7 @@ protected:
     TempTree home;
     std::string storedFolder;
     std::vector<std::string> interruptTexts;
+    std::vector<std::string> interruptReportLines;
     std::ostringstream out;
     std::ostringstream err;
 
@@ -61,12 +64,15 @@ protected:
 
     int run(const std::vector<std::string>& arguments) {
         return BatchCommand::run(
-            arguments,
-            BatchCommand::Parts{
-                automation, store, *fileSystem, shell, waiter, clock, printers,
-                [this] { return home.path("Desktop") + "/"; }, [this] { return storedFolder; },
-                [this] { return home.root(); }, [] {},
-                [this](const std::string& text) { interruptTexts.push_back(text); }, out, err});
+            arguments, BatchCommand::Parts{
+                           automation, store, *fileSystem, shell, waiter, clock, printers,
+                           [this] { return home.path("Desktop") + "/"; },
+                           [this] { return storedFolder; }, [this] { return home.root(); }, [] {},
+                           [this](const std::string& text) { interruptTexts.push_back(text); }, out,
+                           err, nullptr,
+                           [this](RunReport*, const std::string& line) {
+                               interruptReportLines.push_back(line);
+                           }});
     }
 
     std::vector<std::string> waits() const {
@@ -352,6 +358,38 @@ TEST_F(BatchCommandTest, AnInterruptionSaysWhereTheRunStoodAndWhichFilesWereDone
                                                  "/plans/bad.mpp\n"));
     EXPECT_EQ(interruptTexts.back(), "tandorel-batch: interrupted after file 3 of 3; printed 2: "
                                      "/plans/a.mpp, /plans/b.mpp; failed: /plans/bad.mpp\n");
+}
+
+// The report as the run goes: a line for each file when it is done, the paths that gave none,
+// and, should the run be interrupted, a line for the file under way (and none between files).
+TEST_F(BatchCommandTest, TheReportHasALineForEveryFileAndForAnInterruptedOne) {
+    automation.failures["application2.FileOpen"] =
+        "Cannot open \"/plans/bad.mpp\": it is not a Microsoft Project file";
+    const std::string report = home.path("run.csv");
+    EXPECT_EQ(run({"--quiet", "--no-wait", "--printer", "Office Laser", "--report", report,
+                   "/plans/a.mpp", "/plans/bad.mpp", "/plans/gone.mpp"}),
+              BatchCommand::Failed);
+    std::ifstream in(report);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row);)
+        rows.push_back(std::regex_replace(row, std::regex(",[0-9]+\\.[0-9]{2},"), ",S,"));
+    EXPECT_THAT(rows, ElementsAre("input,status,pdf,pages,seconds,reason",
+                                  "/plans/gone.mpp,skipped,,,,no such file or folder",
+                                  "/plans/a.mpp,printed,,,S,",
+                                  "/plans/bad.mpp,failed,,,S,it is not a Microsoft Project file"));
+    EXPECT_THAT(interruptReportLines,
+                ElementsAre("/plans/a.mpp,interrupted,,,,the run was interrupted during this "
+                            "file\n",
+                            "",
+                            "/plans/bad.mpp,interrupted,,,,the run was interrupted during "
+                            "this file\n",
+                            "", ""));
+    // Quiet: only what failed and the summary.
+    EXPECT_EQ(err.str(), "tandorel-batch: no such file or folder: /plans/gone.mpp\n"
+                         "tandorel-batch: FAILED /plans/bad.mpp: it is not a Microsoft Project "
+                         "file\n"
+                         "tandorel-batch: printed 1 of 2 files to Office Laser; failed: "
+                         "/plans/bad.mpp\n");
 }
 
 TEST_F(BatchCommandTest, ARunningProjectStopsTheRunUnlessForced) {
