@@ -23,27 +23,28 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
                                    "run uses it (default: until it is free); a file that\n"
                                    "waited that long fails"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
-        {"--verbose", "show every failed step as one line: the step and its reason"},
+        {"--verbose", "show every failed step as a line: the step, its reason"},
         {"--list-printers", "print the printers that can be used, one a line"},
-        {"--files-from FILE", "print the paths listed in FILE too, one a line, after those\n"
-                              "given (\"-\": standard input); blank lines and lines that\n"
-                              "start with # are skipped, a relative path is taken from\n"
-                              "FILE's folder; may be repeated"},
-        {"--report FILE", "write a line for each file as the run goes: input, status\n"
-                          "(printed, failed, skipped, interrupted), PDF, pages, seconds,\n"
-                          "reason; CSV with a header, JSON lines when FILE ends in .json;\n"
-                          "an existing FILE is replaced"},
-        {"--report-append", "add to an existing --report FILE instead of replacing it"},
-        {"--quiet", "print nothing when every file went through; else only the\n"
-                    "failures and the summary"},
-        {"--watch FOLDER", "keep running: print every file (by --ext) that appears in or is\n"
-                           "written into the folder tree, once complete, and again when it\n"
-                           "changes; ends after the current file on SIGTERM or Ctrl+C"},
-        {"--settle SECONDS", "with --watch: a file is complete when its size and time have\n"
-                             "not changed for that long (default: 2)"},
+        {"--files-from FILE", "print the paths listed in FILE too, one a line, after\n"
+                              "those given (\"-\": standard input); blank lines and\n"
+                              "lines that start with # are skipped; a relative path\n"
+                              "is taken from FILE's folder; may be repeated"},
+        {"--report FILE", "write a line for each file as the run goes: input,\n"
+                          "status (printed, failed, skipped, interrupted), PDF,\n"
+                          "pages, seconds, reason; CSV with a header, JSON lines\n"
+                          "when FILE ends in .json; an existing FILE is replaced"},
+        {"--report-append", "add to an existing --report FILE, not replacing it"},
+        {"-q, --quiet", "print nothing when every file went through; else only\n"
+                        "the failures and the summary"},
+        {"--watch FOLDER", "keep running: print every file (by --ext) that comes\n"
+                           "into the folder tree or is written there, once it is\n"
+                           "complete, and again when it changes; SIGTERM or\n"
+                           "Ctrl+C ends the watch after the current file"},
+        {"--settle SECONDS", "with --watch: a file is complete once its size and\n"
+                             "time have stayed the same that long (default: 2)"},
         {"--watch-new-only", "with --watch: leave out the files there at the start"},
-        {"--done DIR", "with --watch: move each printed input into DIR (never replacing\n"
-                       "a file: \"name (2).mpp\")"},
+        {"--done DIR", "with --watch: move each printed input into DIR, never\n"
+                       "replacing a file there (\"plan (2).mpp\")"},
         {"--failed DIR", "with --watch: move each input that failed into DIR"},
         {"--help", "show this help"},
         {"--version", "show the version"},
@@ -74,10 +75,10 @@ std::string BatchOptions::usage() {
         usage += '\n';
     }
     usage += "\n"
-             "Progress, errors and a closing summary go to standard error (with --quiet only\n"
-             "the failures and the summary, when anything failed); standard output\n"
-             "carries only the list of --dry-run, the printers of --list-printers, this help\n"
-             "and the version.\n"
+             "Progress, errors and a closing summary go to standard error (with --quiet\n"
+             "only the failures and the summary, when anything failed); standard output\n"
+             "carries only the list of --dry-run, the printers of --list-printers, this\n"
+             "help and the version.\n"
              "Exit status:\n"
              "  0    every file was printed; with --watch, the watch ended on SIGTERM or\n"
              "       Ctrl+C after its current file\n"
