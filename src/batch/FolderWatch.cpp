@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/Wildcard.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;

@@ -3,6 +3,7 @@
 #include "batch/SettleTracker.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>

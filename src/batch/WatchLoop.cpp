@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 WatchLoop::WatchLoop(FolderWatch& watch, FolderNotices* notices,
                      std::function<bool()> stopRequested)
