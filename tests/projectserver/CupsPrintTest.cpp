@@ -2,8 +2,8 @@
 // (cups-pdf back end, set up by scripts/cups-setup); the job completes and its PDF appears.
 #include "platform/AutomationServer.h"
 #include "platform/PlatformServices.h"
-#include "projectserver/PdfText.h"
 #include "support/Corpus.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QFile>
