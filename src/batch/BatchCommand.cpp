@@ -50,7 +50,7 @@ std::string pdfFolderOf(const BatchOptions& options, const BatchCommand::Parts& 
 // The folder for the run's PDF files, made ready. Fails with Failure.
 std::string preparePdfFolder(const BatchOptions& options, const BatchCommand::Parts& parts) {
     std::string whence;
-    const std::string folder = pdfFolderOf(options, parts, &whence);
+    std::string folder = pdfFolderOf(options, parts, &whence);
     try {
         if (PdfFolder::prepare(folder) && !options.quiet)
             parts.err << "tandorel-batch: made the PDF folder " << folder << whence << "\n";

@@ -25,17 +25,15 @@ std::string InputMove::into(const std::string& folder, const std::string& path) 
     const std::string fileName(name.begin(), name.end());
     // Far more copies than anyone keeps; a folder that full is an error, not a loop.
     constexpr int copiesAtMost = 10000;
-    for (int copy = 1; copy <= copiesAtMost; ++copy) {
-        const std::string target = folder + platform::pathSeparator() + copyName(fileName, copy);
-        std::string why;
-        switch (platform::moveWithoutReplacing(path, target, why)) {
-        case platform::MoveResult::Moved:
+    std::string why;
+    for (int copy = 1; copy <= copiesAtMost && why.empty(); ++copy) {
+        std::string target = folder + platform::pathSeparator() + copyName(fileName, copy);
+        const platform::MoveResult result = platform::moveWithoutReplacing(path, target, why);
+        if (result == platform::MoveResult::Moved)
             return target;
-        case platform::MoveResult::TargetExists:
-            continue;
-        case platform::MoveResult::Failed:
-            throw Failure(path + " cannot be moved to " + folder + ": " + why);
-        }
+        if (result == platform::MoveResult::Failed && why.empty())
+            why = "the move failed";
     }
-    throw Failure(path + " cannot be moved to " + folder + ": every name is taken");
+    throw Failure(path + " cannot be moved to " + folder + ": " +
+                  (why.empty() ? std::string("every name is taken") : why));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 std::vector<std::string> JobList::parse(std::istream& text, const std::string& folder) {
     std::vector<std::string> paths;
@@ -19,8 +20,14 @@ std::vector<std::string> JobList::parse(std::istream& text, const std::string& f
             continue;
         const bool relative = !platform::toPath(line).is_absolute() && line[0] != '/' &&
                               line[0] != platform::pathSeparator();
-        paths.push_back(relative && !folder.empty() ? folder + platform::pathSeparator() + line
-                                                    : line);
+        if (relative && !folder.empty()) {
+            std::string path = folder;
+            path += platform::pathSeparator();
+            path += line;
+            paths.push_back(std::move(path));
+        } else {
+            paths.push_back(line);
+        }
     }
     return paths;
 }

@@ -45,6 +45,7 @@ std::vector<std::string> SettleTracker::due(double now) const {
             found.emplace_back(state.order, path);
     std::sort(found.begin(), found.end());
     std::vector<std::string> paths;
+    paths.reserve(found.size());
     for (auto& [order, path] : found)
         paths.push_back(std::move(path));
     return paths;
