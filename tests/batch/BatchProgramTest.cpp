@@ -419,14 +419,15 @@ std::string textOf(const std::string& path) {
 
 // The one run of the watch that waits for real, on the system's notices, bounded: a file there
 // at the start, one written in pieces, one renamed in, one that is not a schedule; each input
-// moved after its print, the report written as it goes, SIGTERM ending it with exit status 0.
+// moved after its print, the report written as it goes, SIGTERM during a print ending the watch
+// after that file with exit status 0.
 TEST(BatchWatchTest, PrintsWhatComesIntoTheFolderAndEndsCleanlyOnSigterm) {
     Fixture fixture;
     const std::string mpx = sampleMpx();
     fixture.file("in/start.mpx", mpx);
     fixture.file("in/done/earlier.mpx", mpx); // moved there by an earlier watch: left alone
     QProcess* process = fixture.start({"--watch", "in", "--settle", "1", "--no-wait", "--printer",
-                                       Pdf, "--pdf-folder", "out", "--ext", "mpx,mpp", "--done",
+                                       Pdf, "--pdf-folder", "out", "--ext", "mpx,mpp,xml", "--done",
                                        "in/done", "--failed", "failed", "--report", "report.csv"});
     ASSERT_TRUE(process->waitForStarted(10000));
     std::string err;
@@ -456,19 +457,28 @@ TEST(BatchWatchTest, PrintsWhatComesIntoTheFolderAndEndsCleanlyOnSigterm) {
     pieces.close();
     ASSERT_TRUE(waitFor([&] { return rows() == 4; })) << err;
 
+    // A schedule that takes seconds to print, and SIGTERM while it prints: it is finished.
+    std::string big = "<Project><Tasks>";
+    for (int uid = 1; uid <= 8000; ++uid)
+        big += "<Task><UID>" + std::to_string(uid) + "</UID><Name>Task " + std::to_string(uid) +
+               "</Name><Start>2026-03-02T08:00:00</Start><Finish>2026-03-02T17:00:00</Finish>"
+               "<Duration>PT8H0M0S</Duration></Task>";
+    fixture.file("in/big.xml", big + "</Tasks></Project>");
+    const std::string printing = "Processing: " + fixture.path("in/big.xml") + "\n";
+    ASSERT_TRUE(waitFor([&] { return err.find(printing) != std::string::npos; })) << err;
     ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
     ASSERT_TRUE(process->waitForFinished(30000));
     err += process->readAllStandardError().toStdString();
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0) << err;
-    EXPECT_THAT(err, HasSubstr("ended: printed 3, failed 1"));
+    EXPECT_THAT(err, HasSubstr("ended: printed 4, failed 1"));
 
-    EXPECT_EQ(fixture.pdfs(),
-              (std::set<std::string>{"out/start.pdf", "out/pieces.pdf", "out/renamed.pdf"}));
-    for (const char* pdf : {"out/start.pdf", "out/pieces.pdf", "out/renamed.pdf"})
+    EXPECT_EQ(fixture.pdfs(), (std::set<std::string>{"out/start.pdf", "out/pieces.pdf",
+                                                     "out/renamed.pdf", "out/big.pdf"}));
+    for (const char* pdf : {"out/start.pdf", "out/pieces.pdf", "out/renamed.pdf", "out/big.pdf"})
         EXPECT_TRUE(textOf(fixture.path(pdf)).starts_with("%PDF-")) << pdf;
     for (const char* moved : {"in/done/start.mpx", "in/done/pieces.mpx", "in/done/renamed.mpx",
-                              "in/done/earlier.mpx", "failed/notes.mpp"})
+                              "in/done/big.xml", "in/done/earlier.mpx", "failed/notes.mpp"})
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(fixture.path(moved)))) << moved;
     // The whole schedule was printed, not its first half.
     EXPECT_EQ(textOf(fixture.path("in/done/pieces.mpx")), mpx);
@@ -477,6 +487,7 @@ TEST(BatchWatchTest, PrintsWhatComesIntoTheFolderAndEndsCleanlyOnSigterm) {
                                   fixture.path("out/start.pdf") + ",1,"));
     EXPECT_THAT(report, HasSubstr(fixture.path("in/sub/pieces.mpx") + ",printed,"));
     EXPECT_THAT(report, HasSubstr(fixture.path("in/renamed.mpx") + ",printed,"));
+    EXPECT_THAT(report, HasSubstr(fixture.path("in/big.xml") + ",printed,"));
     EXPECT_THAT(report, HasSubstr(fixture.path("in/notes.mpp") + ",failed,,,"));
 }
 
