@@ -18,9 +18,8 @@ namespace {
 using BarKind = GanttLayout::BarKind;
 using TimeUnit = GanttLayout::TimeUnit;
 
-constexpr std::int64_t minutesPerDay = 1440;
-
-const char* const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+// Indexed by ScheduleTime::weekday().
+const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -36,15 +35,6 @@ QFont font(double points, bool bold = false) {
     return f;
 }
 
-std::int64_t dayNumber(ScheduleTime time) {
-    return time.minutes >= 0 ? time.minutes / minutesPerDay
-                             : (time.minutes - minutesPerDay + 1) / minutesPerDay;
-}
-
-int weekdayOf(ScheduleTime time) {
-    return static_cast<int>(((dayNumber(time) % 7) + 7 + 3) % 7); // 0: Monday
-}
-
 // A unit's labels, longest first; the timescale shows the first that fits.
 QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
     int y, m, d, h, mi;
@@ -54,7 +44,7 @@ QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
     const int quarter = (m - 1) / 3 + 1;
     switch (unit) {
     case TimeUnit::Day:
-        return {QString(QChar(weekdays[weekdayOf(t)][0]))};
+        return {QString(QChar(weekdays[t.weekday()][0]))};
     case TimeUnit::Week:
         if (!upper)
             return {QString::number(d)};
@@ -107,16 +97,17 @@ GanttPainter::GanttPainter(const Schedule& schedule, const GanttLayout& layout,
     // a few pages across then.
     if (style.draft || layout.pointsPerDay < shadedPointsPerDay)
         return;
-    const std::int64_t first = dayNumber(layout.origin);
-    const std::int64_t end = dayNumber(layout.end) + 1;
+    const std::int64_t first = layout.origin.dayNumber();
+    const std::int64_t end = layout.end.dayNumber() + 1;
     std::vector<char> working(static_cast<std::size_t>(std::max<std::int64_t>(0, end - first)));
     for (std::int64_t day = first; day < end; ++day)
         working[static_cast<std::size_t>(day - first)] = static_cast<char>(
-            schedule.calendar.workingDays[static_cast<std::size_t>(((day % 7) + 7 + 4) % 7)]);
+            schedule.calendar
+                .workingDays[static_cast<std::size_t>(ScheduleTime::fromDayNumber(day).weekday())]);
     // Later exceptions win, as ScheduleCalendar::isWorkingDay has it.
     for (const auto& exception : schedule.calendar.exceptions) {
-        const std::int64_t from = std::max(first, dayNumber(exception.from));
-        const std::int64_t to = std::min(end - 1, dayNumber(exception.to));
+        const std::int64_t from = std::max(first, exception.from.dayNumber());
+        const std::int64_t to = std::min(end - 1, exception.to.dayNumber());
         for (std::int64_t day = from; day <= to; ++day)
             working[static_cast<std::size_t>(day - first)] = static_cast<char>(exception.working);
     }
@@ -139,7 +130,7 @@ std::string GanttPainter::dateText(ScheduleTime time) {
     int y, m, d, h, mi;
     time.toParts(y, m, d, h, mi);
     char text[32];
-    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[weekdayOf(time)], m, d,
+    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[time.weekday()], m, d,
                   ((y % 100) + 100) % 100);
     return text;
 }
@@ -289,8 +280,8 @@ void GanttPainter::paintTimescale(QPainter& painter, const GanttLayout::Page& pa
 
     // Non-working days first, under everything else.
     for (const auto& [firstDay, endDay] : m_nonWorkingDays) {
-        const double x0 = std::max(left, xOf({firstDay * minutesPerDay}));
-        const double x1 = std::min(right, xOf({endDay * minutesPerDay}));
+        const double x0 = std::max(left, xOf(ScheduleTime::fromDayNumber(firstDay)));
+        const double x1 = std::min(right, xOf(ScheduleTime::fromDayNumber(endDay)));
         if (x1 > x0)
             painter.fillRect(QRectF(x0, bodyTop, x1 - x0, bottom - bodyTop), nonWorkingShade());
     }

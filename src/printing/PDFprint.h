@@ -19,8 +19,6 @@ class Waiter;
 // saves it without a dialog go into the printer's store, and an older PDF of that name is removed.
 class PDFprint {
 public:
-    // "Software\" followed by the PDF printer's name, under the current user's hive.
-    static constexpr const char* KeyPath = "Software\\Veskari PDF Writer";
     // Windows: the folder, separator and name are cut to this many characters before ".pdf".
     static constexpr std::size_t PathLimit = 251;
     // Elsewhere only the file name is cut, to the file systems' limit of a name in bytes.

@@ -296,7 +296,7 @@ private:
         }
         if (hour < 0 || hour > 24 || minute < 0 || minute > 59)
             fail("the time in \"" + whole.substr(0, 40) + "\" is not valid");
-        return hour * 60 + minute;
+        return hour * ScheduleTime::MinutesPerHour + minute;
     }
 
     ScheduleTime dateOf(const std::string& text, int year, int month, int day, int minutes) {
@@ -308,7 +308,8 @@ private:
         ScheduleTime::fromParts(year, month, day).toParts(cy, cm, cd, ch, cmi);
         if (cm != month || cd != day)
             fail("the date \"" + text.substr(0, 40) + "\" is not valid");
-        return ScheduleTime::fromParts(year, month, day, minutes / 60, minutes % 60);
+        return ScheduleTime::fromParts(year, month, day, minutes / ScheduleTime::MinutesPerHour,
+                                       minutes % ScheduleTime::MinutesPerHour);
     }
 
     // Record 12's date formats that write the month as a word, in the writer's language.
@@ -430,21 +431,25 @@ private:
                 const double hours = decimal(field(4));
                 if (hours <= 0 || hours > 24)
                     fail("the hours per day are not valid");
-                m_schedule.minutesPerDay = static_cast<int>(std::lround(hours * 60));
+                m_schedule.minutesPerDay =
+                    static_cast<int>(std::lround(hours * ScheduleTime::MinutesPerHour));
             }
             if (!trim(field(5)).empty()) {
                 const double hours = decimal(field(5));
                 if (hours <= 0 || hours > 168)
                     fail("the hours per week are not valid");
-                m_schedule.minutesPerWeek = static_cast<int>(std::lround(hours * 60));
+                m_schedule.minutesPerWeek =
+                    static_cast<int>(std::lround(hours * ScheduleTime::MinutesPerHour));
             }
         } else if (type == "12") {
             if (!trim(field(1)).empty())
                 m_dateOrder = integer(field(1), "date order", 0, 2);
             if (!trim(field(3)).empty())
-                m_defaultStartTime = integer(field(3), "default start time", 0, 24 * 60 - 1);
-            m_defaultFinishTime =
-                std::min(24 * 60 - 1, m_defaultStartTime + m_schedule.minutesPerDay + 60);
+                m_defaultStartTime =
+                    integer(field(3), "default start time", 0, ScheduleTime::MinutesPerDay - 1);
+            m_defaultFinishTime = std::min(ScheduleTime::MinutesPerDay - 1,
+                                           m_defaultStartTime + m_schedule.minutesPerDay +
+                                               ScheduleTime::MinutesPerHour);
             if (field(4).size() == 1)
                 m_dateSeparator = field(4)[0];
             if (field(5).size() == 1)
@@ -528,10 +533,8 @@ private:
             fail("a calendar exception ends before it starts");
         if (exceptions.size() >= maximumExceptions)
             return; // more than any calendar has: the rest are left out
-        const auto wholeDay = [](ScheduleTime t) {
-            return ScheduleTime{t.minutes - ((t.minutes % 1440) + 1440) % 1440};
-        };
-        exceptions.push_back({wholeDay(*from), wholeDay(*to), f.size() > 3 && trim(f[3]) == "1"});
+        exceptions.push_back(
+            {from->startOfDay(), to->startOfDay(), f.size() > 3 && trim(f[3]) == "1"});
     }
 
     void resource(const std::vector<std::string>& f) {
@@ -903,8 +906,8 @@ private:
     char m_timeSeparator = ':';
     int m_dateOrder = 0;
     int m_dateFormat = 1;
-    int m_defaultStartTime = 8 * 60;
-    int m_defaultFinishTime = 17 * 60;
+    int m_defaultStartTime = 8 * ScheduleTime::MinutesPerHour;
+    int m_defaultFinishTime = 17 * ScheduleTime::MinutesPerHour;
     std::string m_am = "am";
     std::string m_pm = "pm";
 };

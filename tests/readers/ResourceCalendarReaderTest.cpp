@@ -64,9 +64,10 @@ TEST_P(ProjectsOwnExpansion, RecurringExceptionsExpandToTheDaysProjectListed) {
     const std::string withoutRules = withoutElements(xml, "Exceptions");
     const Schedule listed = MspdiReader::parse(withoutRules, GetParam());
     ASSERT_GT(listed.calendar.exceptions.size(), 20u);
-    for (ScheduleTime day = date(1999, 12, 1); day < date(2031, 1, 1); day.minutes += 24 * 60)
+    for (ScheduleTime day = date(1999, 12, 1); day < date(2031, 1, 1);
+         day.minutes += ScheduleTime::MinutesPerDay)
         ASSERT_EQ(rules.calendar.isWorkingDay(day), listed.calendar.isWorkingDay(day))
-            << (day.minutes / 1440);
+            << (day.minutes / ScheduleTime::MinutesPerDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ProjectsOwnExpansion,
@@ -238,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{"french", "ID,Nom,Dur\xe9\x65,Jalon,Pr\xe9\x64\xe9\x63\x65sseurs",
                                "2j,Oui,1DD", DurationUnit::Days, 2 * 4800},
                       UnitCase{"spanish_elapsed", "ID,Nombre,Duraci\xf3n,Hito,Predecesoras",
-                               "1es,S\xed,1FC", DurationUnit::ElapsedWeeks, 7 * 1440 * 10},
+                               "1es,S\xed,1FC", DurationUnit::ElapsedWeeks,
+                               ScheduleTime::MinutesPerWeek * 10},
                       UnitCase{"portuguese_months", "ID,Nome,Dura\xe7\xe3o,Milestone,Predecessores",
                                "1mes,Sim,1TI", DurationUnit::Months, 20 * 4800}),
     [](const ::testing::TestParamInfo<UnitCase>& p) { return std::string(p.param.name); });
