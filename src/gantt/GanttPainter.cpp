@@ -67,6 +67,30 @@ QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
     return {};
 }
 
+// Non-working days are shaded from this scale on; below it a day is too thin to show.
+constexpr double shadedPointsPerDay = 2;
+
+// A date as the table and the legend show it: "Mon 3/4/24".
+std::string dateText(ScheduleTime time) {
+    int y, m, d, h, mi;
+    time.toParts(y, m, d, h, mi);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[time.weekday()], m, d,
+                  ((y % 100) + 100) % 100);
+    return text;
+}
+
+// The texts of one row of the task table, column by column.
+std::vector<std::string> rowTexts(const ScheduleTask& task, const Schedule& schedule) {
+    if (task.blank)
+        return {"", "", "", "", ""};
+    // The cell shows a few dozen characters; eliding a longer name costs time for nothing.
+    std::string name = task.name;
+    ReadLimits::capText(name);
+    return {std::to_string(task.id), name, DurationText::format(task.duration, schedule),
+            task.start ? dateText(*task.start) : "NA", task.finish ? dateText(*task.finish) : "NA"};
+}
+
 QString unitsText(double units) {
     // Whole percents, as Project shows them.
     return QString::number(std::llround((units >= 0 && units <= 1e7 ? units : 0) * 100)) + '%';
@@ -124,25 +148,6 @@ GanttPainter::GanttPainter(const Schedule& schedule, const GanttLayout& layout,
 std::string GanttPainter::resourceText(int taskUniqueId) const {
     const auto text = m_resourceTexts.find(taskUniqueId);
     return text == m_resourceTexts.end() ? std::string() : text->second;
-}
-
-std::string GanttPainter::dateText(ScheduleTime time) {
-    int y, m, d, h, mi;
-    time.toParts(y, m, d, h, mi);
-    char text[32];
-    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[time.weekday()], m, d,
-                  ((y % 100) + 100) % 100);
-    return text;
-}
-
-std::vector<std::string> GanttPainter::rowTexts(const ScheduleTask& task) const {
-    if (task.blank)
-        return {"", "", "", "", ""};
-    // The cell shows a few dozen characters; eliding a longer name costs time for nothing.
-    std::string name = task.name;
-    ReadLimits::capText(name);
-    return {std::to_string(task.id), name, DurationText::format(task.duration, m_schedule),
-            task.start ? dateText(*task.start) : "NA", task.finish ? dateText(*task.finish) : "NA"};
 }
 
 void GanttPainter::paintPage(QPainter& painter, const GanttLayout::Page& page) const {
@@ -245,7 +250,7 @@ void GanttPainter::paintTable(QPainter& painter, const GanttLayout::Page& page) 
                              QPointF(x, y + m_layout.rowHeight));
         painter.setFont(task.summary ? bold : plain);
         const auto& metrics = task.summary ? boldMetrics : plainMetrics;
-        const auto texts = rowTexts(task);
+        const auto texts = rowTexts(task, m_schedule);
         double cx = left;
         for (std::size_t c = 0; c < m_layout.columns.size(); ++c) {
             const double w = m_layout.columns[c].width;

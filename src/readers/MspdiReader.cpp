@@ -1,6 +1,5 @@
 #include "readers/MspdiReader.h"
 
-#include "readers/ProjectFileBytes.h"
 #include "schedule/BaseCalendarWalk.h"
 #include "schedule/CalendarRecurrence.h"
 #include "schedule/DurationText.h"
@@ -592,10 +591,6 @@ private:
 };
 
 } // namespace
-
-Schedule MspdiReader::read(const std::string& path) {
-    return parse(ProjectFileBytes::read(path), path);
-}
 
 Schedule MspdiReader::parse(std::string_view data, const std::string& fileName) {
     try {

@@ -61,8 +61,8 @@ class TwinFiles : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TwinFiles, MpxAndMspdiHoldTheSameSchedule) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpx = MpxReader::read(corpus::path(GetParam() + "-project98.mpx"));
-    const Schedule xml = MspdiReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
+    const Schedule mpx = ScheduleReader::read(corpus::path(GetParam() + "-project98.mpx"));
+    const Schedule xml = ScheduleReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
     ASSERT_EQ(mpx.tasks.size(), xml.tasks.size());
     for (std::size_t i = 1; i < mpx.tasks.size(); ++i) {
         const auto& a = mpx.tasks[i];
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
 
 TEST(MspdiReader, LinksCarryTypeAndLag) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule s = MspdiReader::read(corpus::path("task-links-project2013-mspdi.xml"));
+    const Schedule s = ScheduleReader::read(corpus::path("task-links-project2013-mspdi.xml"));
     const auto& task4 = s.tasks[4];
     ASSERT_EQ(task4.predecessors.size(), 1u);
     EXPECT_EQ(task4.predecessors[0].predecessorUniqueId, 3);

@@ -2,6 +2,7 @@
 // and MPX files written by Project in other languages.
 #include "readers/MpxReader.h"
 #include "readers/MspdiReader.h"
+#include "readers/ScheduleReader.h"
 #include "schedule/ScheduleReadError.h"
 #include "support/Corpus.h"
 
@@ -114,8 +115,8 @@ class MpxTwin : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MpxTwin, ResourcesAndCalendarEqualTheTwin) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpx = MpxReader::read(corpus::path(GetParam() + "-project98.mpx"));
-    const Schedule xml = MspdiReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
+    const Schedule mpx = ScheduleReader::read(corpus::path(GetParam() + "-project98.mpx"));
+    const Schedule xml = ScheduleReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
     EXPECT_EQ(mpx.resources, xml.resources);
     EXPECT_EQ(mpx.assignments, xml.assignments);
     EXPECT_EQ(mpx.calendar, xml.calendar);
@@ -128,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MpxTwin,
 
 TEST(MpxReader, MonthNameDatesResourcesAndTheProjectCalendar) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule s = MpxReader::read(corpus::path(Folder + "caltest98.mpx"));
+    const Schedule s = ScheduleReader::read(corpus::path(Folder + "caltest98.mpx"));
     EXPECT_EQ(s.projectStart, ScheduleTime::fromParts(2005, 11, 14, 8, 0));
     EXPECT_EQ(s.resources, (std::vector<ScheduleResource>{
                                {1, "Resource One"}, {2, "Resource Two"}, {3, "Resource Three"}}));
     EXPECT_EQ(s.calendar, ScheduleCalendar{});
     // An empty project reads too.
-    EXPECT_NO_THROW(MpxReader::read(corpus::path(Folder + "headertest.mpx")));
+    EXPECT_NO_THROW(ScheduleReader::read(corpus::path(Folder + "headertest.mpx")));
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "schedule/DurationText.h"
 
 #include "platform/Failure.h"
-#include "readers/ProjectFileBytes.h"
 #include "readers/mpp/CompoundFile.h"
 #include "readers/mpp/LittleEndian.h"
 #include "readers/mpp/MppCalendarTable.h"
@@ -516,10 +515,6 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
 }
 
 } // namespace
-
-Schedule MppReader::read(const std::string& path) {
-    return parse(ProjectFileBytes::read(path), path);
-}
 
 Schedule MppReader::parse(std::string_view data, const std::string& fileName) {
     Bytes bytes(data.size());
