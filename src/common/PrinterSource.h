@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/PdfPrinter.h"
+
 #include <string>
 #include <vector>
-
-// The PDF printer the print run writes PDF files with. On Windows it is installed in the system
-// like any other printer; elsewhere the program brings it along.
-inline constexpr const char* PdfPrinterName = "Veskari PDF Writer";
 
 // The printers the program can print to. Names are UTF-8.
 class PrinterSource {

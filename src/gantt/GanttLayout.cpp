@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr std::int64_t minutesPerDay = 24 * 60;
-
-std::int64_t dayNumber(ScheduleTime t) {
-    return t.minutes >= 0 ? t.minutes / minutesPerDay
-                          : (t.minutes - minutesPerDay + 1) / minutesPerDay;
-}
-
 struct Tiers {
     GanttLayout::TimeUnit minor;
     GanttLayout::TimeUnit major;
@@ -33,14 +26,14 @@ constexpr double mostPointsPerDay = 48;
 } // namespace
 
 ScheduleTime GanttLayout::unitStart(ScheduleTime time, TimeUnit unit) {
-    const std::int64_t day = dayNumber(time);
+    const std::int64_t day = time.dayNumber();
     switch (unit) {
     case TimeUnit::Day:
-        return {day * minutesPerDay};
+        return ScheduleTime::fromDayNumber(day);
     case TimeUnit::Week: {
-        // 1970-01-01 was a Thursday; weeks start on Monday.
-        const std::int64_t weekday = ((day % 7) + 7 + 3) % 7;
-        return {(day - weekday) * minutesPerDay};
+        // Weeks start on Monday.
+        const int daysSinceMonday = (time.weekday() + 6) % 7;
+        return ScheduleTime::fromDayNumber(day - daysSinceMonday);
     }
     case TimeUnit::Month:
     case TimeUnit::Quarter:
@@ -61,9 +54,9 @@ ScheduleTime GanttLayout::nextUnit(ScheduleTime time, TimeUnit unit) {
     const ScheduleTime start = unitStart(time, unit);
     switch (unit) {
     case TimeUnit::Day:
-        return {start.minutes + minutesPerDay};
+        return {start.minutes + ScheduleTime::MinutesPerDay};
     case TimeUnit::Week:
-        return {start.minutes + 7 * minutesPerDay};
+        return {start.minutes + ScheduleTime::MinutesPerWeek};
     case TimeUnit::Month:
     case TimeUnit::Quarter: {
         int y, m, d, h, mi;
@@ -82,7 +75,8 @@ ScheduleTime GanttLayout::nextUnit(ScheduleTime time, TimeUnit unit) {
 }
 
 double GanttLayout::xOf(ScheduleTime time) const {
-    return static_cast<double>(time.minutes - origin.minutes) / minutesPerDay * pointsPerDay;
+    return static_cast<double>(time.minutes - origin.minutes) / ScheduleTime::MinutesPerDay *
+           pointsPerDay;
 }
 
 double GanttLayout::legiblePointsPerDay(TimeUnit minorUnit) {
@@ -101,8 +95,8 @@ double GanttLayout::legiblePointsPerDay(TimeUnit minorUnit) {
 }
 
 ScheduleTime GanttLayout::timeAt(double x) const {
-    return {origin.minutes +
-            static_cast<std::int64_t>(std::llround(x / pointsPerDay * minutesPerDay))};
+    return {origin.minutes + static_cast<std::int64_t>(
+                                 std::llround(x / pointsPerDay * ScheduleTime::MinutesPerDay))};
 }
 
 GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& options) {
@@ -162,7 +156,7 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
     if (*last < *first)
         std::swap(*first, *last);
     // No timescale wider than a century, whatever dates a file holds.
-    constexpr std::int64_t century = 36525 * minutesPerDay;
+    constexpr std::int64_t century = 36525 * ScheduleTime::MinutesPerDay;
     if (last->minutes - first->minutes > century)
         last->minutes = first->minutes + century;
 
@@ -181,7 +175,8 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
         layout.end = nextUnit(*last, tiers.minor);
         if (!datesGiven)
             layout.end = nextUnit(layout.end, tiers.minor); // a little room after the last bar
-        spanDays = static_cast<double>(layout.end.minutes - layout.origin.minutes) / minutesPerDay;
+        spanDays = static_cast<double>(layout.end.minutes - layout.origin.minutes) /
+                   ScheduleTime::MinutesPerDay;
         if (firstTileWidth / spanDays >= legiblePointsPerDay(tiers.minor))
             break;
     }

@@ -18,9 +18,8 @@ namespace {
 using BarKind = GanttLayout::BarKind;
 using TimeUnit = GanttLayout::TimeUnit;
 
-constexpr std::int64_t minutesPerDay = 1440;
-
-const char* const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+// Indexed by ScheduleTime::weekday().
+const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -36,15 +35,6 @@ QFont font(double points, bool bold = false) {
     return f;
 }
 
-std::int64_t dayNumber(ScheduleTime time) {
-    return time.minutes >= 0 ? time.minutes / minutesPerDay
-                             : (time.minutes - minutesPerDay + 1) / minutesPerDay;
-}
-
-int weekdayOf(ScheduleTime time) {
-    return static_cast<int>(((dayNumber(time) % 7) + 7 + 3) % 7); // 0: Monday
-}
-
 // A unit's labels, longest first; the timescale shows the first that fits.
 QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
     int y, m, d, h, mi;
@@ -54,7 +44,7 @@ QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
     const int quarter = (m - 1) / 3 + 1;
     switch (unit) {
     case TimeUnit::Day:
-        return {QString(QChar(weekdays[weekdayOf(t)][0]))};
+        return {QString(QChar(weekdays[t.weekday()][0]))};
     case TimeUnit::Week:
         if (!upper)
             return {QString::number(d)};
@@ -75,6 +65,30 @@ QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
         return {QString::number(y), shortYear};
     }
     return {};
+}
+
+// Non-working days are shaded from this scale on; below it a day is too thin to show.
+constexpr double shadedPointsPerDay = 2;
+
+// A date as the table and the legend show it: "Mon 3/4/24".
+std::string dateText(ScheduleTime time) {
+    int y, m, d, h, mi;
+    time.toParts(y, m, d, h, mi);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[time.weekday()], m, d,
+                  ((y % 100) + 100) % 100);
+    return text;
+}
+
+// The texts of one row of the task table, column by column.
+std::vector<std::string> rowTexts(const ScheduleTask& task, const Schedule& schedule) {
+    if (task.blank)
+        return {"", "", "", "", ""};
+    // The cell shows a few dozen characters; eliding a longer name costs time for nothing.
+    std::string name = task.name;
+    ReadLimits::capText(name);
+    return {std::to_string(task.id), name, DurationText::format(task.duration, schedule),
+            task.start ? dateText(*task.start) : "NA", task.finish ? dateText(*task.finish) : "NA"};
 }
 
 QString unitsText(double units) {
@@ -107,16 +121,17 @@ GanttPainter::GanttPainter(const Schedule& schedule, const GanttLayout& layout,
     // a few pages across then.
     if (style.draft || layout.pointsPerDay < shadedPointsPerDay)
         return;
-    const std::int64_t first = dayNumber(layout.origin);
-    const std::int64_t end = dayNumber(layout.end) + 1;
+    const std::int64_t first = layout.origin.dayNumber();
+    const std::int64_t end = layout.end.dayNumber() + 1;
     std::vector<char> working(static_cast<std::size_t>(std::max<std::int64_t>(0, end - first)));
     for (std::int64_t day = first; day < end; ++day)
         working[static_cast<std::size_t>(day - first)] = static_cast<char>(
-            schedule.calendar.workingDays[static_cast<std::size_t>(((day % 7) + 7 + 4) % 7)]);
+            schedule.calendar
+                .workingDays[static_cast<std::size_t>(ScheduleTime::fromDayNumber(day).weekday())]);
     // Later exceptions win, as ScheduleCalendar::isWorkingDay has it.
     for (const auto& exception : schedule.calendar.exceptions) {
-        const std::int64_t from = std::max(first, dayNumber(exception.from));
-        const std::int64_t to = std::min(end - 1, dayNumber(exception.to));
+        const std::int64_t from = std::max(first, exception.from.dayNumber());
+        const std::int64_t to = std::min(end - 1, exception.to.dayNumber());
         for (std::int64_t day = from; day <= to; ++day)
             working[static_cast<std::size_t>(day - first)] = static_cast<char>(exception.working);
     }
@@ -133,25 +148,6 @@ GanttPainter::GanttPainter(const Schedule& schedule, const GanttLayout& layout,
 std::string GanttPainter::resourceText(int taskUniqueId) const {
     const auto text = m_resourceTexts.find(taskUniqueId);
     return text == m_resourceTexts.end() ? std::string() : text->second;
-}
-
-std::string GanttPainter::dateText(ScheduleTime time) {
-    int y, m, d, h, mi;
-    time.toParts(y, m, d, h, mi);
-    char text[32];
-    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[weekdayOf(time)], m, d,
-                  ((y % 100) + 100) % 100);
-    return text;
-}
-
-std::vector<std::string> GanttPainter::rowTexts(const ScheduleTask& task) const {
-    if (task.blank)
-        return {"", "", "", "", ""};
-    // The cell shows a few dozen characters; eliding a longer name costs time for nothing.
-    std::string name = task.name;
-    ReadLimits::capText(name);
-    return {std::to_string(task.id), name, DurationText::format(task.duration, m_schedule),
-            task.start ? dateText(*task.start) : "NA", task.finish ? dateText(*task.finish) : "NA"};
 }
 
 void GanttPainter::paintPage(QPainter& painter, const GanttLayout::Page& page) const {
@@ -254,7 +250,7 @@ void GanttPainter::paintTable(QPainter& painter, const GanttLayout::Page& page) 
                              QPointF(x, y + m_layout.rowHeight));
         painter.setFont(task.summary ? bold : plain);
         const auto& metrics = task.summary ? boldMetrics : plainMetrics;
-        const auto texts = rowTexts(task);
+        const auto texts = rowTexts(task, m_schedule);
         double cx = left;
         for (std::size_t c = 0; c < m_layout.columns.size(); ++c) {
             const double w = m_layout.columns[c].width;
@@ -289,8 +285,8 @@ void GanttPainter::paintTimescale(QPainter& painter, const GanttLayout::Page& pa
 
     // Non-working days first, under everything else.
     for (const auto& [firstDay, endDay] : m_nonWorkingDays) {
-        const double x0 = std::max(left, xOf({firstDay * minutesPerDay}));
-        const double x1 = std::min(right, xOf({endDay * minutesPerDay}));
+        const double x0 = std::max(left, xOf(ScheduleTime::fromDayNumber(firstDay)));
+        const double x1 = std::min(right, xOf(ScheduleTime::fromDayNumber(endDay)));
         if (x1 > x0)
             painter.fillRect(QRectF(x0, bodyTop, x1 - x0, bottom - bodyTop), nonWorkingShade());
     }

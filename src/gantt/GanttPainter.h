@@ -25,21 +25,15 @@ public:
         ScheduleTime printDate;
     };
 
-    // Non-working days are shaded from this scale on; below it a day is too thin to show.
-    static constexpr double shadedPointsPerDay = 2;
     static QColor nonWorkingShade() { return {228, 228, 228}; }
 
     GanttPainter(const Schedule& schedule, const GanttLayout& layout, std::string fileName,
                  Style style);
     void paintPage(QPainter& painter, const GanttLayout::Page& page) const;
 
-    // The texts of one row of the task table, column by column.
-    std::vector<std::string> rowTexts(const ScheduleTask& task) const;
-    static std::string dateText(ScheduleTime time);
+private:
     // What is printed right of a task's bar: its resources, "Mason, Joiner[50%]".
     std::string resourceText(int taskUniqueId) const;
-
-private:
     void paintHeader(QPainter& painter) const;
     void paintLegend(QPainter& painter, const GanttLayout::Page& page) const;
     void paintTable(QPainter& painter, const GanttLayout::Page& page) const;

@@ -6,6 +6,7 @@
 #include "pdfoutput/PdfOutputFile.h"
 #include "pdfoutput/PdfPrinterOutput.h"
 #include "platform/Failure.h"
+#include "platform/PdfPrinter.h"
 #include "platform/PlatformServices.h"
 #include "platform/PrintQueue.h"
 #include "schedule/ReadLimits.h"
@@ -148,7 +149,7 @@ int GanttPrinter::printPdf(const Schedule& schedule, const std::string& document
 int GanttPrinter::print(const Schedule& schedule, const std::string& documentPath,
                         const std::string& printerName, const PrintSettings& settings,
                         KeyValueStore& pdfPrinterStore) {
-    if (printerName == PdfPrinterOutput::printerName) {
+    if (printerName == PdfPrinterName) {
         const std::string desktop =
             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
         return printPdf(schedule, documentPath,

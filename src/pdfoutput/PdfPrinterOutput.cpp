@@ -2,15 +2,16 @@
 
 #include "platform/Failure.h"
 #include "platform/KeyValueStore.h"
+#include "platform/PdfPrinter.h"
 #include "platform/Platform.h"
 
 #include <filesystem>
 
 std::string PdfPrinterOutput::outputPath(KeyValueStore& store, const std::string& documentPath,
                                          const std::string& desktopFolder) {
-    const auto bypass = store.readString(storeKey, "BypassSaveAs");
+    const auto bypass = store.readString(PdfPrinterStoreKey, "BypassSaveAs");
     if (bypass && *bypass == "1") {
-        const auto output = store.readString(storeKey, "OutputFile");
+        const auto output = store.readString(PdfPrinterStoreKey, "OutputFile");
         if (!output || output->empty())
             throw Failure("The PDF printer has no output file set (\"OutputFile\" is empty).");
         if (output->front() != '/')

@@ -9,9 +9,6 @@ class KeyValueStore;
 // in the user's desktop folder.
 class PdfPrinterOutput {
 public:
-    static constexpr const char* printerName = "Veskari PDF Writer";
-    static constexpr const char* storeKey = "Software\\Veskari PDF Writer";
-
     // Fails with Failure when the store names no usable path.
     static std::string outputPath(KeyValueStore& store, const std::string& documentPath,
                                   const std::string& desktopFolder);

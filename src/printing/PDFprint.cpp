@@ -5,6 +5,7 @@
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
+#include "platform/PdfPrinter.h"
 #include "platform/ShellNotice.h"
 #include "platform/Utf8.h"
 #include "printlist/PathRoutines.h"
@@ -179,7 +180,8 @@ bool PDFprint::CreatePDF_File(const std::string& baseName, int index) {
                              name = fallbackBaseName(m_parts.clock.now(), index);
                      }) ||
         !report.step(3, [&] { path = uniqueOutputPath(name); }) || !report.step(4, [&] {
-            m_parts.store.writeStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
+            m_parts.store.writeStrings(PdfPrinterStoreKey,
+                                       {{"OutputFile", path}, {"BypassSaveAs", "1"}});
         }))
         return false;
     m_outputIndex = index;

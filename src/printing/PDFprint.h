@@ -23,8 +23,6 @@ class Waiter;
 // folder, another user's file, ...) fails the preparation before anything there is touched.
 class PDFprint {
 public:
-    // "Software\" followed by the PDF printer's name, under the current user's hive.
-    static constexpr const char* KeyPath = "Software\\Veskari PDF Writer";
     // Windows: the folder, separator and name are cut to this many characters before ".pdf".
     static constexpr std::size_t PathLimit = 251;
     // Elsewhere only the file name is cut, to the file systems' limit of a name in bytes.

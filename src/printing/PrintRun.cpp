@@ -5,6 +5,7 @@
 #include "common/Waiter.h"
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
+#include "platform/PdfPrinter.h"
 #include "platform/ShellNotice.h"
 #include "printing/FileNameRoutines.h"
 #include "printing/PrintRunHost.h"
@@ -113,7 +114,7 @@ std::unique_ptr<KeyLock> PrintRun::lockPdfPrinter(const std::string& fileName) {
     double waited = 0;
     bool waiting = false;
     for (;;) {
-        if (std::unique_ptr<KeyLock> lock = m_pdfPrinterStore.tryLock(PDFprint::KeyPath)) {
+        if (std::unique_ptr<KeyLock> lock = m_pdfPrinterStore.tryLock(PdfPrinterStoreKey)) {
             if (waiting)
                 m_host.setProgressText(ProcessingPrefix + fileName);
             return lock;

@@ -9,13 +9,6 @@
 
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 AutomationError error(const std::string& text) {
     return AutomationError(AutomationError::Kind::Other, text);
 }
@@ -57,6 +50,13 @@ void ArgumentBinding::mismatch(std::size_t index) const {
 
 bool ArgumentBinding::given(std::size_t index) const {
     return m_values[index].has_value() && !m_values[index]->isEmpty();
+}
+
+bool ArgumentBinding::sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 std::optional<bool> ArgumentBinding::boolean(std::size_t index) const {
@@ -141,7 +141,8 @@ std::optional<ScheduleTime> ArgumentBinding::date(std::size_t index) const {
         if (!(days > -657434 && days < 2958466))
             mismatch(index);
         const std::int64_t base = ScheduleTime::fromParts(1899, 12, 30).minutes;
-        return ScheduleTime{base + static_cast<std::int64_t>(std::llround(days * 1440))};
+        return ScheduleTime{
+            base + static_cast<std::int64_t>(std::llround(days * ScheduleTime::MinutesPerDay))};
     }
     if (v.type() != Variant::Type::Text)
         mismatch(index);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The arguments of one call matched to a member's parameters, as an automation server matches
@@ -23,6 +24,9 @@ public:
     // A date as text ("2014-10-17", "10/17/2014", with an optional time) or as an OLE date.
     std::optional<struct ScheduleTime> date(std::size_t index) const;
     std::string requiredText(std::size_t index) const;
+
+    // Whether two member or parameter names are the same, letter case aside (ASCII).
+    static bool sameName(std::string_view a, std::string_view b);
 
 private:
     [[noreturn]] void mismatch(std::size_t index) const;

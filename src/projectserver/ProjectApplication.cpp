@@ -1,8 +1,8 @@
 #include "projectserver/ProjectApplication.h"
 
 #include "gantt/GanttPrinter.h"
-#include "pdfoutput/PdfPrinterOutput.h"
 #include "platform/AutomationServer.h"
+#include "platform/PdfPrinter.h"
 #include "projectserver/ArgumentBinding.h"
 #include "readers/ScheduleReader.h"
 
@@ -13,11 +13,7 @@
 namespace {
 
 bool is(const std::string& a, const char* b) {
-    const std::string_view bv(b);
-    return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return ArgumentBinding::sameName(a, b);
 }
 
 AutomationError failure(const std::string& text) {
@@ -90,7 +86,7 @@ Variant ProjectApplication::filePrintSetup(const std::vector<Variant>& positiona
                                            const std::vector<NamedArgument>& named) {
     const ArgumentBinding args("FilePrintSetup", {"Printer"}, positional, named);
     const std::string name = args.requiredText(0);
-    if (name != PdfPrinterOutput::printerName &&
+    if (name != PdfPrinterName &&
         !QPrinterInfo::availablePrinterNames().contains(QString::fromStdString(name)))
         throw failure("The printer \"" + name + "\" is not available.");
     m_printer = name;

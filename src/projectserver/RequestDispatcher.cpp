@@ -26,9 +26,8 @@ const json& member(const json& request, const char* name, const json& fallback) 
     return found == request.end() ? fallback : *found;
 }
 
-} // namespace
-
-json RequestDispatcher::handle(const json& request) {
+// The value a well-formed request asks of the application.
+json handle(const json& request, const std::shared_ptr<ProjectApplication>& application) {
     if (!request.is_object())
         throw BadRequest{"the request is not a JSON object"};
     static const json none;
@@ -41,15 +40,15 @@ json RequestDispatcher::handle(const json& request) {
     if (object != zero)
         throw BadRequest{"the request names an object the server does not know"};
 
-    auto objectId = [this](const AutomationObject& o) {
-        if (&o != m_application.get())
+    auto objectId = [&application](const AutomationObject& o) {
+        if (&o != application.get())
             throw Failure("Only the application object can be passed");
         return 0;
     };
-    auto objectOf = [this](int id) -> std::shared_ptr<AutomationObject> {
+    auto objectOf = [&application](int id) -> std::shared_ptr<AutomationObject> {
         if (id != 0)
             throw Failure("The request names an object the server does not know");
-        return m_application;
+        return application;
     };
     auto memberName = [&]() {
         const json& name = member(request, "member", none);
@@ -60,9 +59,9 @@ json RequestDispatcher::handle(const json& request) {
 
     const std::string operation = op.get<std::string>();
     if (operation == "default")
-        return JsonVariant::encode(m_application->defaultValue(), objectId);
+        return JsonVariant::encode(application->defaultValue(), objectId);
     if (operation == "get")
-        return JsonVariant::encode(m_application->getProperty(memberName()), objectId);
+        return JsonVariant::encode(application->getProperty(memberName()), objectId);
     if (operation == "call") {
         const std::string name = memberName();
         const json& args = member(request, "args", noList);
@@ -79,10 +78,12 @@ json RequestDispatcher::handle(const json& request) {
             namedArguments.push_back(
                 {n[0].get<std::string>(), JsonVariant::decode(n[1], objectOf)});
         }
-        return JsonVariant::encode(m_application->call(name, positional, namedArguments), objectId);
+        return JsonVariant::encode(application->call(name, positional, namedArguments), objectId);
     }
     throw BadRequest{"the operation \"" + operation + "\" is not known"};
 }
+
+} // namespace
 
 std::string RequestDispatcher::answer(const std::string& requestLine) {
     json request = ProtocolJson::parse(requestLine);
@@ -95,7 +96,7 @@ std::string RequestDispatcher::answer(const std::string& requestLine) {
     try {
         if (request.is_discarded())
             throw BadRequest{"the request is not valid JSON, or nests too deeply"};
-        response["value"] = handle(request);
+        response["value"] = handle(request, m_application);
         response["ok"] = true;
     } catch (const BadRequest& bad) {
         response["ok"] = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <string>
 
@@ -19,7 +17,5 @@ public:
     bool quitRequested() const;
 
 private:
-    nlohmann::json handle(const nlohmann::json& request);
-
     std::shared_ptr<ProjectApplication> m_application;
 };

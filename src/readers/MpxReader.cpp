@@ -1,17 +1,18 @@
 #include "readers/MpxReader.h"
 
 #include "readers/MpxLocale.h"
-#include "readers/ProjectFileBytes.h"
 #include "schedule/DurationText.h"
 #include "schedule/ReadLimits.h"
 #include "schedule/ScheduleReadError.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include <QByteArray>
@@ -136,6 +137,41 @@ std::string trim(const std::string& s) {
     if (begin == std::string::npos)
         return {};
     return s.substr(begin, s.find_last_not_of(" \t") - begin + 1);
+}
+
+// The record types the reader reads, by their MPX numbers (a record's first field); it passes
+// over the others.
+enum class RecordType {
+    CurrencySettings = 10,
+    DefaultSettings = 11,
+    DateTimeSettings = 12,
+    BaseCalendar = 20,
+    BaseCalendarException = 26,
+    ProjectHeader = 30,
+    ResourceFieldNames = 40,
+    ResourceFieldNumbers = 41,
+    Resource = 50,
+    TaskFieldNames = 60,
+    TaskFieldNumbers = 61,
+    Task = 70,
+    ResourceAssignment = 75,
+};
+
+// The number a record's first field holds, written as Project writes it (digits with no leading
+// zero, blanks around them); none for anything else.
+std::optional<int> recordNumber(const std::string& field) {
+    const std::string number = trim(field);
+    int value = 0;
+    const char* const end = number.data() + number.size();
+    const auto parsed = std::from_chars(number.data(), end, value);
+    if (number.empty() || number[0] == '0' || parsed.ec != std::errc() || parsed.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+// A record's field i, empty past its end.
+std::string fieldAt(const std::vector<std::string>& f, std::size_t i) {
+    return i < f.size() ? f[i] : "";
 }
 
 // Task fields by their MPX numbers, and the names record 60 gives them.
@@ -296,7 +332,7 @@ private:
         }
         if (hour < 0 || hour > 24 || minute < 0 || minute > 59)
             fail("the time in \"" + whole.substr(0, 40) + "\" is not valid");
-        return hour * 60 + minute;
+        return hour * ScheduleTime::MinutesPerHour + minute;
     }
 
     ScheduleTime dateOf(const std::string& text, int year, int month, int day, int minutes) {
@@ -308,7 +344,8 @@ private:
         ScheduleTime::fromParts(year, month, day).toParts(cy, cm, cd, ch, cmi);
         if (cm != month || cd != day)
             fail("the date \"" + text.substr(0, 40) + "\" is not valid");
-        return ScheduleTime::fromParts(year, month, day, minutes / 60, minutes % 60);
+        return ScheduleTime::fromParts(year, month, day, minutes / ScheduleTime::MinutesPerHour,
+                                       minutes % ScheduleTime::MinutesPerHour);
     }
 
     // Record 12's date formats that write the month as a word, in the writer's language.
@@ -419,81 +456,141 @@ private:
     }
 
     void record(const std::vector<std::string>& f) {
-        const std::string type = trim(f[0]);
-        auto field = [&](std::size_t i) -> std::string { return i < f.size() ? f[i] : ""; };
-        if (type == "10") {
-            const std::string separator = field(5);
-            if (separator.size() == 1)
-                m_decimalSeparator = separator[0];
-        } else if (type == "11") {
-            if (!trim(field(4)).empty()) {
-                const double hours = decimal(field(4));
-                if (hours <= 0 || hours > 24)
-                    fail("the hours per day are not valid");
-                m_schedule.minutesPerDay = static_cast<int>(std::lround(hours * 60));
-            }
-            if (!trim(field(5)).empty()) {
-                const double hours = decimal(field(5));
-                if (hours <= 0 || hours > 168)
-                    fail("the hours per week are not valid");
-                m_schedule.minutesPerWeek = static_cast<int>(std::lround(hours * 60));
-            }
-        } else if (type == "12") {
-            if (!trim(field(1)).empty())
-                m_dateOrder = integer(field(1), "date order", 0, 2);
-            if (!trim(field(3)).empty())
-                m_defaultStartTime = integer(field(3), "default start time", 0, 24 * 60 - 1);
-            m_defaultFinishTime =
-                std::min(24 * 60 - 1, m_defaultStartTime + m_schedule.minutesPerDay + 60);
-            if (field(4).size() == 1)
-                m_dateSeparator = field(4)[0];
-            if (field(5).size() == 1)
-                m_timeSeparator = field(5)[0];
-            if (!field(6).empty())
-                m_am = lower(field(6));
-            if (!field(7).empty())
-                m_pm = lower(field(7));
-            if (!trim(field(8)).empty())
-                m_dateFormat = integer(field(8), "date format", 0, 20);
-        } else if (type == "20") {
+        const auto number = recordNumber(f[0]);
+        if (!number)
+            return;
+        switch (static_cast<RecordType>(*number)) {
+        case RecordType::CurrencySettings:
+            currencySettings(f);
+            break;
+        case RecordType::DefaultSettings:
+            defaultSettings(f);
+            break;
+        case RecordType::DateTimeSettings:
+            dateTimeSettings(f);
+            break;
+        case RecordType::BaseCalendar:
             calendar(f);
-        } else if (type == "26") {
+            break;
+        case RecordType::BaseCalendarException:
             calendarException(f);
-        } else if (type == "30") {
-            m_schedule.title = field(1);
-            ReadLimits::capText(m_schedule.title);
-            if (!trim(field(4)).empty())
-                m_projectCalendar = trim(field(4));
-            m_schedule.projectStart = date(field(5), false);
-        } else if (type == "40") {
-            for (std::size_t i = 1; i < f.size(); ++i)
-                m_locale.noteFieldName(f[i]);
-            if (m_resourceCodes.empty())
-                for (std::size_t i = 1; i < f.size(); ++i)
-                    m_resourceCodes.push_back(MpxLocale::resourceField(f[i]));
-        } else if (type == "41") {
-            m_resourceCodes.clear();
-            for (std::size_t i = 1; i < f.size(); ++i)
-                m_resourceCodes.push_back(
-                    trim(f[i]).empty() ? -1 : integer(f[i], "field number", 0, 10000));
-        } else if (type == "50") {
+            break;
+        case RecordType::ProjectHeader:
+            projectHeader(f);
+            break;
+        case RecordType::ResourceFieldNames:
+            resourceFieldNames(f);
+            break;
+        case RecordType::ResourceFieldNumbers:
+            resourceFieldNumbers(f);
+            break;
+        case RecordType::Resource:
             resource(f);
-        } else if (type == "60") {
-            for (std::size_t i = 1; i < f.size(); ++i)
-                m_locale.noteFieldName(f[i]);
-            if (m_codes.empty())
-                for (std::size_t i = 1; i < f.size(); ++i)
-                    m_codes.push_back(MpxLocale::taskField(f[i]));
-        } else if (type == "61") {
-            m_codes.clear();
-            for (std::size_t i = 1; i < f.size(); ++i)
-                m_codes.push_back(trim(f[i]).empty() ? -1
-                                                     : integer(f[i], "field number", 0, 10000));
-        } else if (type == "70") {
+            break;
+        case RecordType::TaskFieldNames:
+            taskFieldNames(f);
+            break;
+        case RecordType::TaskFieldNumbers:
+            taskFieldNumbers(f);
+            break;
+        case RecordType::Task:
             task(f);
-        } else if (type == "75") {
+            break;
+        case RecordType::ResourceAssignment:
             assignment(f);
+            break;
+        default:
+            break; // nothing the printed chart shows
         }
+    }
+
+    // Record 10: the currency and number settings; the decimal separator is what counts here.
+    void currencySettings(const std::vector<std::string>& f) {
+        const std::string separator = fieldAt(f, 5);
+        if (separator.size() == 1)
+            m_decimalSeparator = separator[0];
+    }
+
+    // Record 11: the default settings; the working hours of a day and a week.
+    void defaultSettings(const std::vector<std::string>& f) {
+        if (!trim(fieldAt(f, 4)).empty()) {
+            const double hours = decimal(fieldAt(f, 4));
+            if (hours <= 0 || hours > 24)
+                fail("the hours per day are not valid");
+            m_schedule.minutesPerDay =
+                static_cast<int>(std::lround(hours * ScheduleTime::MinutesPerHour));
+        }
+        if (!trim(fieldAt(f, 5)).empty()) {
+            const double hours = decimal(fieldAt(f, 5));
+            if (hours <= 0 || hours > 168)
+                fail("the hours per week are not valid");
+            m_schedule.minutesPerWeek =
+                static_cast<int>(std::lround(hours * ScheduleTime::MinutesPerHour));
+        }
+    }
+
+    // Record 12: how dates and times are written.
+    void dateTimeSettings(const std::vector<std::string>& f) {
+        if (!trim(fieldAt(f, 1)).empty())
+            m_dateOrder = integer(fieldAt(f, 1), "date order", 0, 2);
+        if (!trim(fieldAt(f, 3)).empty())
+            m_defaultStartTime =
+                integer(fieldAt(f, 3), "default start time", 0, ScheduleTime::MinutesPerDay - 1);
+        m_defaultFinishTime =
+            std::min(ScheduleTime::MinutesPerDay - 1,
+                     m_defaultStartTime + m_schedule.minutesPerDay + ScheduleTime::MinutesPerHour);
+        if (fieldAt(f, 4).size() == 1)
+            m_dateSeparator = fieldAt(f, 4)[0];
+        if (fieldAt(f, 5).size() == 1)
+            m_timeSeparator = fieldAt(f, 5)[0];
+        if (!fieldAt(f, 6).empty())
+            m_am = lower(fieldAt(f, 6));
+        if (!fieldAt(f, 7).empty())
+            m_pm = lower(fieldAt(f, 7));
+        if (!trim(fieldAt(f, 8)).empty())
+            m_dateFormat = integer(fieldAt(f, 8), "date format", 0, 20);
+    }
+
+    // Record 30: the project's title, calendar and start.
+    void projectHeader(const std::vector<std::string>& f) {
+        m_schedule.title = fieldAt(f, 1);
+        ReadLimits::capText(m_schedule.title);
+        if (!trim(fieldAt(f, 4)).empty())
+            m_projectCalendar = trim(fieldAt(f, 4));
+        m_schedule.projectStart = date(fieldAt(f, 5), false);
+    }
+
+    // Record 40: the resource fields by name, in the writer's language; record 41 wins.
+    void resourceFieldNames(const std::vector<std::string>& f) {
+        for (std::size_t i = 1; i < f.size(); ++i)
+            m_locale.noteFieldName(f[i]);
+        if (m_resourceCodes.empty())
+            for (std::size_t i = 1; i < f.size(); ++i)
+                m_resourceCodes.push_back(MpxLocale::resourceField(f[i]));
+    }
+
+    // Record 41: the resource fields by number.
+    void resourceFieldNumbers(const std::vector<std::string>& f) {
+        m_resourceCodes.clear();
+        for (std::size_t i = 1; i < f.size(); ++i)
+            m_resourceCodes.push_back(trim(f[i]).empty() ? -1
+                                                         : integer(f[i], "field number", 0, 10000));
+    }
+
+    // Record 60: the task fields by name, in the writer's language; record 61 wins.
+    void taskFieldNames(const std::vector<std::string>& f) {
+        for (std::size_t i = 1; i < f.size(); ++i)
+            m_locale.noteFieldName(f[i]);
+        if (m_codes.empty())
+            for (std::size_t i = 1; i < f.size(); ++i)
+                m_codes.push_back(MpxLocale::taskField(f[i]));
+    }
+
+    // Record 61: the task fields by number.
+    void taskFieldNumbers(const std::vector<std::string>& f) {
+        m_codes.clear();
+        for (std::size_t i = 1; i < f.size(); ++i)
+            m_codes.push_back(trim(f[i]).empty() ? -1 : integer(f[i], "field number", 0, 10000));
     }
 
     // Record 20: a base calendar's name and its week, Sunday first (0 non-working, 1 working,
@@ -528,10 +625,8 @@ private:
             fail("a calendar exception ends before it starts");
         if (exceptions.size() >= maximumExceptions)
             return; // more than any calendar has: the rest are left out
-        const auto wholeDay = [](ScheduleTime t) {
-            return ScheduleTime{t.minutes - ((t.minutes % 1440) + 1440) % 1440};
-        };
-        exceptions.push_back({wholeDay(*from), wholeDay(*to), f.size() > 3 && trim(f[3]) == "1"});
+        exceptions.push_back(
+            {from->startOfDay(), to->startOfDay(), f.size() > 3 && trim(f[3]) == "1"});
     }
 
     void resource(const std::vector<std::string>& f) {
@@ -903,17 +998,13 @@ private:
     char m_timeSeparator = ':';
     int m_dateOrder = 0;
     int m_dateFormat = 1;
-    int m_defaultStartTime = 8 * 60;
-    int m_defaultFinishTime = 17 * 60;
+    int m_defaultStartTime = 8 * ScheduleTime::MinutesPerHour;
+    int m_defaultFinishTime = 17 * ScheduleTime::MinutesPerHour;
     std::string m_am = "am";
     std::string m_pm = "pm";
 };
 
 } // namespace
-
-Schedule MpxReader::read(const std::string& path) {
-    return parse(ProjectFileBytes::read(path), path);
-}
 
 Schedule MpxReader::parse(std::string_view data, const std::string& fileName) {
     try {

@@ -9,7 +9,6 @@
 // title and its tasks. Fails with ScheduleReadError naming the file and the reason.
 class MpxReader {
 public:
-    static Schedule read(const std::string& path);
     static Schedule parse(std::string_view data, const std::string& fileName);
     // True when the data starts with an MPX header record.
     static bool recognises(std::string_view data);

@@ -1,6 +1,6 @@
 #include "readers/MspdiReader.h"
 
-#include "readers/ProjectFileBytes.h"
+#include "schedule/BaseCalendarWalk.h"
 #include "schedule/CalendarRecurrence.h"
 #include "schedule/DurationText.h"
 #include "schedule/ReadLimits.h"
@@ -87,9 +87,9 @@ public:
             else if (element == u"StartDate")
                 schedule.projectStart = date("StartDate");
             else if (element == u"MinutesPerDay")
-                schedule.minutesPerDay = number("MinutesPerDay", 1, 24 * 60);
+                schedule.minutesPerDay = number("MinutesPerDay", 1, ScheduleTime::MinutesPerDay);
             else if (element == u"MinutesPerWeek")
-                schedule.minutesPerWeek = number("MinutesPerWeek", 1, 7 * 24 * 60);
+                schedule.minutesPerWeek = number("MinutesPerWeek", 1, ScheduleTime::MinutesPerWeek);
             else if (element == u"DaysPerMonth")
                 schedule.daysPerMonth = number("DaysPerMonth", 1, 31);
             else if (element == u"Tasks")
@@ -497,18 +497,13 @@ private:
         while (nextChild()) {
             const auto e = m_xml.name();
             if (e == u"FromDate")
-                from = wholeDay(date("FromDate"));
+                from = date("FromDate").startOfDay();
             else if (e == u"ToDate")
-                to = wholeDay(date("ToDate"));
+                to = date("ToDate").startOfDay();
             else
                 skip();
         }
         check();
-    }
-
-    static ScheduleTime wholeDay(ScheduleTime time) {
-        constexpr std::int64_t day = 24 * 60;
-        return ScheduleTime{time.minutes - ((time.minutes % day) + day) % day};
     }
 
     void readExceptions(Calendar& calendar) {
@@ -566,16 +561,14 @@ private:
     // The project calendar, following its base calendars; Monday to Friday when the file names
     // none that it holds.
     void resolveCalendar(Schedule& schedule) const {
-        auto found = m_calendars.find(m_projectCalendar);
-        if (found == m_calendars.end())
+        const std::vector<const Calendar*> chain = BaseCalendarWalk::walk(
+            m_calendars, m_projectCalendar, [](const Calendar& calendar) -> std::optional<int> {
+                if (calendar.baseUniqueId < 0)
+                    return std::nullopt;
+                return calendar.baseUniqueId;
+            });
+        if (chain.empty())
             return;
-        std::vector<const Calendar*> chain;
-        while (found != m_calendars.end() && chain.size() < 16) {
-            chain.push_back(&found->second);
-            if (found->second.baseUniqueId < 0)
-                break;
-            found = m_calendars.find(found->second.baseUniqueId);
-        }
         ScheduleCalendar calendar;
         std::vector<CalendarRecurrence> rules;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -598,10 +591,6 @@ private:
 };
 
 } // namespace
-
-Schedule MspdiReader::read(const std::string& path) {
-    return parse(ProjectFileBytes::read(path), path);
-}
 
 Schedule MspdiReader::parse(std::string_view data, const std::string& fileName) {
     try {

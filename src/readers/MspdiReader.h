@@ -10,7 +10,6 @@
 // reason; never reads more than the file holds.
 class MspdiReader {
 public:
-    static Schedule read(const std::string& path);
     // `fileName` is used in failure descriptions and as the title when the file has none.
     static Schedule parse(std::string_view data, const std::string& fileName);
     // True when the data looks like MSPDI (an XML document whose root is Project's).

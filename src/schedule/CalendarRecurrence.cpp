@@ -5,19 +5,14 @@
 
 namespace {
 
-constexpr std::int64_t MinutesInDay = 24 * 60;
-
 using Date = std::chrono::sys_days;
 
 Date toDate(ScheduleTime time) {
-    std::int64_t days = time.minutes / MinutesInDay;
-    if (time.minutes % MinutesInDay < 0)
-        --days;
-    return Date{std::chrono::days{days}};
+    return Date{std::chrono::days{time.dayNumber()}};
 }
 
 ScheduleTime toTime(Date date) {
-    return ScheduleTime{date.time_since_epoch().count() * MinutesInDay};
+    return ScheduleTime::fromDayNumber(date.time_since_epoch().count());
 }
 
 // 0 Sunday ... 6 Saturday.

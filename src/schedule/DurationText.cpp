@@ -51,11 +51,11 @@ std::optional<std::int64_t> DurationText::parseIso8601(const std::string& text) 
         const char unit = text[i++];
         double factor = 0;
         if (!inTime && unit == 'W')
-            factor = 7 * 24 * 60;
+            factor = ScheduleTime::MinutesPerWeek;
         else if (!inTime && unit == 'D')
-            factor = 24 * 60;
+            factor = ScheduleTime::MinutesPerDay;
         else if (inTime && unit == 'H')
-            factor = 60;
+            factor = ScheduleTime::MinutesPerHour;
         else if (inTime && unit == 'M')
             factor = 1;
         else if (inTime && unit == 'S')
@@ -113,7 +113,7 @@ std::int64_t DurationText::minutesPerUnit(DurationUnit unit, const Schedule& cal
         return 1;
     case DurationUnit::Hours:
     case DurationUnit::ElapsedHours:
-        return 60;
+        return ScheduleTime::MinutesPerHour;
     case DurationUnit::Days:
         return std::max(1, calendar.minutesPerDay);
     case DurationUnit::Weeks:
@@ -122,11 +122,11 @@ std::int64_t DurationText::minutesPerUnit(DurationUnit unit, const Schedule& cal
         return std::int64_t{std::max(1, calendar.minutesPerDay)} *
                std::max(1, calendar.daysPerMonth);
     case DurationUnit::ElapsedDays:
-        return 24 * 60;
+        return ScheduleTime::MinutesPerDay;
     case DurationUnit::ElapsedWeeks:
-        return 7 * 24 * 60;
+        return ScheduleTime::MinutesPerWeek;
     case DurationUnit::ElapsedMonths:
-        return 30 * 24 * 60;
+        return 30 * ScheduleTime::MinutesPerDay;
     }
     return 1;
 }

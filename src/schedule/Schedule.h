@@ -11,10 +11,23 @@
 // A wall-clock date and time as the project file holds it (no time zone): minutes since
 // 1970-01-01 00:00.
 struct ScheduleTime {
+    // Calendar time, whatever the project's working time: a day is always 24 hours.
+    static constexpr int MinutesPerHour = 60;
+    static constexpr int MinutesPerDay = 24 * MinutesPerHour;
+    static constexpr int MinutesPerWeek = 7 * MinutesPerDay;
+
     std::int64_t minutes = 0;
 
     static ScheduleTime fromParts(int year, int month, int day, int hour = 0, int minute = 0);
+    // 00:00 of the day `day` days after 1970-01-01.
+    static ScheduleTime fromDayNumber(std::int64_t day);
     void toParts(int& year, int& month, int& day, int& hour, int& minute) const;
+    // The day that holds this time, as days since 1970-01-01 (earlier times count down).
+    std::int64_t dayNumber() const;
+    // 00:00 of the day that holds this time.
+    ScheduleTime startOfDay() const;
+    // The weekday of the day that holds this time: 0 Sunday ... 6 Saturday.
+    int weekday() const;
     // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the defaulted <=> for a 0
     friend auto operator<=>(const ScheduleTime&, const ScheduleTime&) = default;
 };
@@ -106,11 +119,15 @@ struct ScheduleCalendar {
 };
 
 struct Schedule {
+    // Project's working day and week when the file says nothing else.
+    static constexpr int DefaultMinutesPerDay = 8 * ScheduleTime::MinutesPerHour;
+    static constexpr int DefaultMinutesPerWeek = 5 * DefaultMinutesPerDay;
+
     std::string title;
     std::optional<ScheduleTime> projectStart;
     // Working minutes in a day and a week, for showing durations in days and weeks.
-    int minutesPerDay = 480;
-    int minutesPerWeek = 2400;
+    int minutesPerDay = DefaultMinutesPerDay;
+    int minutesPerWeek = DefaultMinutesPerWeek;
     int daysPerMonth = 20;
     // In task table order (by ID). The project summary task (ID 0, outline level 0) is kept when
     // the file has one; the printed chart leaves out rows of outline level 0.

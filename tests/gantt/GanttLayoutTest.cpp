@@ -28,7 +28,7 @@ Schedule scheduleOf(int tasks, int spanDays) {
         t.id = t.uniqueId = i;
         t.name = "Task " + std::to_string(i);
         const std::int64_t offset = tasks > 1 ? std::int64_t{spanDays} * (i - 1) / (tasks - 1) : 0;
-        t.start = ScheduleTime{start.minutes + offset * 1440};
+        t.start = ScheduleTime{start.minutes + offset * ScheduleTime::MinutesPerDay};
         t.finish = ScheduleTime{t.start->minutes + 9 * 60};
         s.tasks.push_back(t);
     }
@@ -178,7 +178,8 @@ TEST(GanttLayout, TilesAreStretchedToAsFewAsStayLegible) {
     const GanttLayout layout = GanttLayout::compute(scheduleOf(5, 20000), {});
     ASSERT_GT(layout.tiles.size(), 1u);
     const double legible = GanttLayout::legiblePointsPerDay(layout.minorUnit);
-    const double days = static_cast<double>(layout.end.minutes - layout.origin.minutes) / 1440;
+    const double days = static_cast<double>(layout.end.minutes - layout.origin.minutes) /
+                        ScheduleTime::MinutesPerDay;
     EXPECT_NEAR(layout.xOf(layout.end), layout.timescaleWidth, 1e-6);
     EXPECT_GE(layout.pointsPerDay, legible);
     // One tile fewer would not be legible.

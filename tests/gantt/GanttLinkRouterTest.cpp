@@ -14,12 +14,13 @@ ScheduleTask task(int id, ScheduleTime start, int days) {
     t.id = t.uniqueId = id;
     t.name = "Task " + std::to_string(id);
     t.start = start;
-    t.finish = ScheduleTime{start.minutes + days * 1440};
+    t.finish = ScheduleTime{start.minutes + days * ScheduleTime::MinutesPerDay};
     return t;
 }
 
 ScheduleTime day(int n) {
-    return ScheduleTime{ScheduleTime::fromParts(2024, 3, 4, 8).minutes + n * 1440};
+    return ScheduleTime{ScheduleTime::fromParts(2024, 3, 4, 8).minutes +
+                        n * ScheduleTime::MinutesPerDay};
 }
 
 enum class Arrow { Down, Up, Right, Left };

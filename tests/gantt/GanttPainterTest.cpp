@@ -54,8 +54,9 @@ ScheduleTask task(int id, int startDay, int days) {
     ScheduleTask t;
     t.id = t.uniqueId = id;
     t.name = "Task " + std::to_string(id);
-    t.start = ScheduleTime{ScheduleTime::fromParts(2024, 3, 4, 8).minutes + startDay * 1440};
-    t.finish = ScheduleTime{t.start->minutes + days * 1440 + 9 * 60};
+    t.start = ScheduleTime{ScheduleTime::fromParts(2024, 3, 4, 8).minutes +
+                           startDay * ScheduleTime::MinutesPerDay};
+    t.finish = ScheduleTime{t.start->minutes + days * ScheduleTime::MinutesPerDay + 9 * 60};
     return t;
 }
 
@@ -202,7 +203,7 @@ namespace {
 std::set<std::int64_t> shadedDays(const Calls& calls, const GanttLayout& layout,
                                   const GanttLayout::Page& page) {
     const double left = layout.chartLeft(page) - layout.tiles[page.tile].x;
-    const std::int64_t origin = layout.origin.minutes / 1440;
+    const std::int64_t origin = layout.origin.minutes / ScheduleTime::MinutesPerDay;
     std::set<std::int64_t> days;
     for (const auto& call : calls) {
         if (call.kind != Kind::Rect || call.brush.style() != Qt::SolidPattern ||
@@ -249,9 +250,10 @@ TEST_P(Shading, EqualsTheCalendarsNonWorkingDays) {
     const GanttLayout layout = GanttLayout::compute(schedule, {});
     std::set<std::int64_t> expected;
     if (c.shaded)
-        for (std::int64_t m = layout.origin.minutes; m < layout.end.minutes; m += 1440)
+        for (std::int64_t m = layout.origin.minutes; m < layout.end.minutes;
+             m += ScheduleTime::MinutesPerDay)
             if (!schedule.calendar.isWorkingDay({m}))
-                expected.insert(m / 1440);
+                expected.insert(m / ScheduleTime::MinutesPerDay);
     EXPECT_EQ(expected.empty(), !c.shaded);
     const auto pages = paintAll(schedule, layout);
     for (std::size_t p = 0; p < pages.size(); ++p)

@@ -2,6 +2,7 @@
 
 #include "common/ErrorReportSink.h"
 #include "platform/Failure.h"
+#include "platform/PdfPrinter.h"
 #include "platform/Utf8.h"
 #include "support/FixedClock.h"
 #include "support/MemoryKeyValueStore.h"
@@ -52,7 +53,7 @@ protected:
                                  [this] { log.add("yield"); }, [this] { return desktop(); }, '\\',
                                  platform::System::Windows, westernCodePage}};
 
-    std::string outputFile() { return *store.readString(PDFprint::KeyPath, "OutputFile"); }
+    std::string outputFile() { return *store.readString(PdfPrinterStoreKey, "OutputFile"); }
 };
 
 struct NameCase {
@@ -73,7 +74,7 @@ TEST_P(PDFprintNameTest, WritesTheCleanedPathAndTheBypassFlag) {
     pdf.PdfOutputFolder() = c.folder;
     pdf.CreatePDF_File(c.baseName, c.index);
     EXPECT_EQ(outputFile(), c.expected);
-    EXPECT_EQ(store.readString(PDFprint::KeyPath, "BypassSaveAs"), "1");
+    EXPECT_EQ(store.readString(PdfPrinterStoreKey, "BypassSaveAs"), "1");
     EXPECT_TRUE(reports.texts.empty());
 }
 
@@ -239,7 +240,7 @@ class PDFprintUnpreparedTest : public PDFprintTest,
 // preparation says so, stops and deletes nothing.
 TEST_P(PDFprintUnpreparedTest, ReportsAndLeavesTheStoreAndTheFilesAlone) {
     const UnpreparedCase& c = GetParam();
-    store.values[{PDFprint::KeyPath, "OutputFile"}] = "D:\\Out\\Earlier.pdf";
+    store.values[{PdfPrinterStoreKey, "OutputFile"}] = "D:\\Out\\Earlier.pdf";
     files.files["D:\\Out\\Plan.pdf"] = 0;
     pdf.PdfOutputFolder() = c.folder;
     if (!c.desktopKnown)

@@ -2,6 +2,7 @@
 #include "readers/MpxReader.h"
 #include "readers/MspdiReader.h"
 #include "readers/ScheduleReader.h"
+#include "readers/mpp/CompoundFile.h"
 #include "schedule/ReadLimits.h"
 #include "schedule/ScheduleReadError.h"
 #include "support/BoundedChild.h"
@@ -60,8 +61,8 @@ class TwinFiles : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TwinFiles, MpxAndMspdiHoldTheSameSchedule) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpx = MpxReader::read(corpus::path(GetParam() + "-project98.mpx"));
-    const Schedule xml = MspdiReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
+    const Schedule mpx = ScheduleReader::read(corpus::path(GetParam() + "-project98.mpx"));
+    const Schedule xml = ScheduleReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
     ASSERT_EQ(mpx.tasks.size(), xml.tasks.size());
     for (std::size_t i = 1; i < mpx.tasks.size(); ++i) {
         const auto& a = mpx.tasks[i];
@@ -76,7 +77,7 @@ TEST_P(TwinFiles, MpxAndMspdiHoldTheSameSchedule) {
         // MPX keeps dates to the day; the twins were saved on different days, so dates are
         // compared from each project's start.
         const auto day = [](const Schedule& s, ScheduleTime t) {
-            return (t.minutes - s.projectStart->minutes) / 1440;
+            return (t.minutes - s.projectStart->minutes) / ScheduleTime::MinutesPerDay;
         };
         EXPECT_EQ(day(mpx, *a.start), day(xml, *b.start));
         EXPECT_EQ(day(mpx, *a.finish), day(xml, *b.finish));
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
 
 TEST(MspdiReader, LinksCarryTypeAndLag) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule s = MspdiReader::read(corpus::path("task-links-project2013-mspdi.xml"));
+    const Schedule s = ScheduleReader::read(corpus::path("task-links-project2013-mspdi.xml"));
     const auto& task4 = s.tasks[4];
     ASSERT_EQ(task4.predecessors.size(), 1u);
     EXPECT_EQ(task4.predecessors[0].predecessorUniqueId, 3);
@@ -123,7 +124,7 @@ namespace {
 
 struct BrokenFile {
     const char* name;
-    const char* content;
+    std::string content;
     const char* reason; // part of the description
 };
 
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"bad-date.mpx", "MPX,x,4.0,ANSI\n61,90,1,50\n70,1,A,Fri 31/02/14\n", "date"},
         BrokenFile{"bad-duration.mpx", "MPX,x,4.0,ANSI\n61,90,1,40\n70,1,A,3 parsecs\n",
                    "duration"},
-        BrokenFile{"plan.mpp", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not really", ".mpp"},
+        BrokenFile{"plan.mpp", std::string(CompoundFile::Signature) + " not really", ".mpp"},
         BrokenFile{"notes.txt", "just some text", "not a project file"}),
     [](const ::testing::TestParamInfo<BrokenFile>& p) {
         std::string name = p.param.name;

@@ -2,6 +2,7 @@
 // and MPX files written by Project in other languages.
 #include "readers/MpxReader.h"
 #include "readers/MspdiReader.h"
+#include "readers/ScheduleReader.h"
 #include "schedule/ScheduleReadError.h"
 #include "support/Corpus.h"
 
@@ -64,9 +65,10 @@ TEST_P(ProjectsOwnExpansion, RecurringExceptionsExpandToTheDaysProjectListed) {
     const std::string withoutRules = withoutElements(xml, "Exceptions");
     const Schedule listed = MspdiReader::parse(withoutRules, GetParam());
     ASSERT_GT(listed.calendar.exceptions.size(), 20u);
-    for (ScheduleTime day = date(1999, 12, 1); day < date(2031, 1, 1); day.minutes += 24 * 60)
+    for (ScheduleTime day = date(1999, 12, 1); day < date(2031, 1, 1);
+         day.minutes += ScheduleTime::MinutesPerDay)
         ASSERT_EQ(rules.calendar.isWorkingDay(day), listed.calendar.isWorkingDay(day))
-            << (day.minutes / 1440);
+            << (day.minutes / ScheduleTime::MinutesPerDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ProjectsOwnExpansion,
@@ -113,8 +115,8 @@ class MpxTwin : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MpxTwin, ResourcesAndCalendarEqualTheTwin) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpx = MpxReader::read(corpus::path(GetParam() + "-project98.mpx"));
-    const Schedule xml = MspdiReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
+    const Schedule mpx = ScheduleReader::read(corpus::path(GetParam() + "-project98.mpx"));
+    const Schedule xml = ScheduleReader::read(corpus::path(GetParam() + "-project2013-mspdi.xml"));
     EXPECT_EQ(mpx.resources, xml.resources);
     EXPECT_EQ(mpx.assignments, xml.assignments);
     EXPECT_EQ(mpx.calendar, xml.calendar);
@@ -127,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MpxTwin,
 
 TEST(MpxReader, MonthNameDatesResourcesAndTheProjectCalendar) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule s = MpxReader::read(corpus::path(Folder + "caltest98.mpx"));
+    const Schedule s = ScheduleReader::read(corpus::path(Folder + "caltest98.mpx"));
     EXPECT_EQ(s.projectStart, ScheduleTime::fromParts(2005, 11, 14, 8, 0));
     EXPECT_EQ(s.resources, (std::vector<ScheduleResource>{
                                {1, "Resource One"}, {2, "Resource Two"}, {3, "Resource Three"}}));
     EXPECT_EQ(s.calendar, ScheduleCalendar{});
     // An empty project reads too.
-    EXPECT_NO_THROW(MpxReader::read(corpus::path(Folder + "headertest.mpx")));
+    EXPECT_NO_THROW(ScheduleReader::read(corpus::path(Folder + "headertest.mpx")));
 }
 
 namespace {
@@ -238,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{"french", "ID,Nom,Dur\xe9\x65,Jalon,Pr\xe9\x64\xe9\x63\x65sseurs",
                                "2j,Oui,1DD", DurationUnit::Days, 2 * 4800},
                       UnitCase{"spanish_elapsed", "ID,Nombre,Duraci\xf3n,Hito,Predecesoras",
-                               "1es,S\xed,1FC", DurationUnit::ElapsedWeeks, 7 * 1440 * 10},
+                               "1es,S\xed,1FC", DurationUnit::ElapsedWeeks,
+                               ScheduleTime::MinutesPerWeek * 10},
                       UnitCase{"portuguese_months", "ID,Nome,Dura\xe7\xe3o,Milestone,Predecessores",
                                "1mes,Sim,1TI", DurationUnit::Months, 20 * 4800}),
     [](const ::testing::TestParamInfo<UnitCase>& p) { return std::string(p.param.name); });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -57,9 +58,8 @@ std::uint32_t CompoundFile::u32(std::size_t offset) const {
 }
 
 void CompoundFile::readHeader() {
-    static constexpr std::array<std::uint8_t, 8> Signature = {0xD0, 0xCF, 0x11, 0xE0,
-                                                              0xA1, 0xB1, 0x1A, 0xE1};
-    if (m_bytes.size() < 512 || !std::equal(Signature.begin(), Signature.end(), m_bytes.begin()))
+    if (m_bytes.size() < 512 ||
+        std::memcmp(m_bytes.data(), Signature.data(), Signature.size()) != 0)
         throw Failure("it is not a compound file");
     m_majorVersion = m_bytes[0x1A] | (m_bytes[0x1B] << 8);
     const unsigned sectorShift = m_bytes[0x1E] | (m_bytes[0x1F] << 8);

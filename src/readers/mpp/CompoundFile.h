@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,9 @@
 // are refused.
 class CompoundFile {
 public:
+    // The first eight bytes of every compound file.
+    static constexpr std::string_view Signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
+
     // Parses the container held in bytes. Throws Failure when it is not a compound file or is
     // damaged.
     explicit CompoundFile(std::vector<std::uint8_t> bytes);

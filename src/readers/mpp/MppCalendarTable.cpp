@@ -2,6 +2,7 @@
 
 #include "readers/mpp/LittleEndian.h"
 #include "readers/mpp/MppVarData.h"
+#include "schedule/BaseCalendarWalk.h"
 #include "schedule/CalendarRecurrence.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ struct Calendar {
 // Days since 1983-12-31 as a date at 00:00.
 ScheduleTime day(std::uint16_t days) {
     static const std::int64_t epoch = ScheduleTime::fromParts(1983, 12, 31).minutes;
-    return ScheduleTime{epoch + std::int64_t{days} * 24 * 60};
+    return ScheduleTime{epoch + std::int64_t{days} * ScheduleTime::MinutesPerDay};
 }
 
 // The week of a block list: set days are "defined here", unset ones "default".
@@ -192,28 +193,24 @@ ScheduleCalendar MppCalendarTable::readProjectCalendar(const MppTableSource& sou
     try {
         const std::map<int, Calendar> all = calendars(source);
         const std::string name = source.props.text(KeyProjectCalendarName);
-        const Calendar* project = nullptr;
+        int project = 1;
         for (const auto& [uniqueId, calendar] : all)
             if (isBase(calendar) && !calendar.name.empty() && calendar.name == name) {
-                project = &calendar;
+                project = uniqueId;
                 break;
             }
-        if (!project)
-            if (const auto first = all.find(1); first != all.end())
-                project = &first->second;
-        if (!project)
-            return result;
 
         // Days the calendar leaves to "default" come from its base calendars, then from the
         // project's default week, then from the built-in Monday to Friday.
         const bool mpp9 = source.format == 9;
-        std::vector<const Calendar*> chain{project};
-        while (!isBase(*chain.back()) && chain.size() < 16) {
-            const auto base = all.find(chain.back()->baseUniqueId);
-            if (base == all.end())
-                break;
-            chain.push_back(&base->second);
-        }
+        const std::vector<const Calendar*> chain = BaseCalendarWalk::walk(
+            all, project, [](const Calendar& calendar) -> std::optional<int> {
+                if (isBase(calendar))
+                    return std::nullopt;
+                return calendar.baseUniqueId;
+            });
+        if (chain.empty())
+            return result;
         const Bytes defaults = source.props.bytes(KeyDefaultWeek);
         std::vector<Week> weeks;
         weeks.reserve(chain.size() + 1);

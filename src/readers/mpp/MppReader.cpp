@@ -3,7 +3,6 @@
 #include "schedule/DurationText.h"
 
 #include "platform/Failure.h"
-#include "readers/ProjectFileBytes.h"
 #include "readers/mpp/CompoundFile.h"
 #include "readers/mpp/LittleEndian.h"
 #include "readers/mpp/MppCalendarTable.h"
@@ -148,10 +147,10 @@ std::optional<ScheduleTime> timestamp(std::uint32_t raw) {
     std::uint32_t tenths = raw & 0xFFFF;
     if (raw == 0xFFFFFFFF || day <= 1)
         return std::nullopt;
-    if (tenths >= 24 * 60 * 10)
+    if (tenths >= ScheduleTime::MinutesPerDay * 10)
         tenths = 0;
     static const std::int64_t epoch = ScheduleTime::fromParts(1983, 12, 31).minutes;
-    return ScheduleTime{epoch + std::int64_t{day} * 24 * 60 + tenths / 10};
+    return ScheduleTime{epoch + std::int64_t{day} * ScheduleTime::MinutesPerDay + tenths / 10};
 }
 
 std::optional<DurationUnit> durationUnit(unsigned code) {
@@ -517,10 +516,6 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
 
 } // namespace
 
-Schedule MppReader::read(const std::string& path) {
-    return parse(ProjectFileBytes::read(path), path);
-}
-
 Schedule MppReader::parse(std::string_view data, const std::string& fileName) {
     Bytes bytes(data.size());
     if (!data.empty())
@@ -543,7 +538,7 @@ Schedule MppReader::parseBytes(std::vector<std::uint8_t> bytes, const std::strin
 }
 
 bool MppReader::recognises(std::string_view data) {
-    return data.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    return data.starts_with(CompoundFile::Signature);
 }
 
 Schedule MppReader::readContainer(const CompoundFile& file) {
@@ -584,10 +579,10 @@ Schedule MppReader::readContainer(const CompoundFile& file) {
     if (const auto start = context.props.u32(KeyProjectStart))
         schedule.projectStart = timestamp(*start);
     if (const auto minutes = context.props.u32(KeyMinutesPerDay);
-        minutes && *minutes > 0 && *minutes <= 24 * 60)
+        minutes && *minutes > 0 && *minutes <= ScheduleTime::MinutesPerDay)
         schedule.minutesPerDay = static_cast<int>(*minutes);
     if (const auto minutes = context.props.u32(KeyMinutesPerWeek);
-        minutes && *minutes > 0 && *minutes <= 7 * 24 * 60)
+        minutes && *minutes > 0 && *minutes <= ScheduleTime::MinutesPerWeek)
         schedule.minutesPerWeek = static_cast<int>(*minutes);
     if (const auto days = context.props.u16(KeyDaysPerMonth); days && *days > 0 && *days <= 31)
         schedule.daysPerMonth = static_cast<int>(*days);

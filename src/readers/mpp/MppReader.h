@@ -14,8 +14,7 @@ class CompoundFile;
 // the reason: a password, the Project 98 format, a template or another kind of file, damage.
 class MppReader {
 public:
-    static Schedule read(const std::string& path);
-    // The same from the file's bytes; fileName names the file in a failure.
+    // From the file's bytes; fileName names the file in a failure.
     static Schedule parse(std::string_view data, const std::string& fileName);
     // True when the data is a compound file, the container .mpp files are kept in.
     static bool recognises(std::string_view data);

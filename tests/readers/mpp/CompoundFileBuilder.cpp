@@ -1,5 +1,8 @@
 #include "readers/mpp/CompoundFileBuilder.h"
 
+#include "readers/mpp/CompoundFile.h"
+
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -117,8 +120,7 @@ std::vector<std::uint8_t> CompoundFileBuilder::build() {
             starts[i] = allocate(sectorsFor(m_nodes[i].data.size(), m_sectorSize));
 
     std::vector<std::uint8_t> bytes((total + 1) * m_sectorSize, 0);
-    static const std::uint8_t Signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    std::copy(std::begin(Signature), std::end(Signature), bytes.begin());
+    std::memcpy(bytes.data(), CompoundFile::Signature.data(), CompoundFile::Signature.size());
     put16(bytes, 0x18, 0x3E);
     put16(bytes, 0x1A, static_cast<std::uint32_t>(m_majorVersion));
     put16(bytes, 0x1C, 0xFFFE);

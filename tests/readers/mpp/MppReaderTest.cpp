@@ -3,7 +3,6 @@
 #include "readers/mpp/MppReader.h"
 #include "gantt/GanttPrinter.h"
 #include "platform/Failure.h"
-#include "readers/MspdiReader.h"
 #include "readers/ScheduleReader.h"
 #include "readers/mpp/CompoundFile.h"
 #include "readers/mpp/CompoundFileBuilder.h"
@@ -83,8 +82,8 @@ class MppTwin : public testing::TestWithParam<Twin> {};
 TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
     SKIP_WITHOUT_CORPUS();
     const Twin& twin = GetParam();
-    const Schedule mpp = MppReader::read(Corpus + twin.mpp);
-    const Schedule xml = MspdiReader::read(Corpus + twin.xml);
+    const Schedule mpp = ScheduleReader::read(Corpus + twin.mpp);
+    const Schedule xml = ScheduleReader::read(Corpus + twin.xml);
     // Project 2016 on keep the task mode in MPP14 as the twin shows it; older saves and MPP12
     // (which has no manual tasks) disagree with their twins, though not in dates.
     const bool sameMode =
@@ -137,8 +136,8 @@ TEST_P(MppTwin, PrintsTheSameChartAsItsTwin) {
     const Twin& twin = GetParam();
     if (!twin.sameDates)
         GTEST_SKIP() << "no twin saved on the same day";
-    Schedule mpp = MppReader::read(Corpus + twin.mpp);
-    const Schedule xml = MspdiReader::read(Corpus + twin.xml);
+    Schedule mpp = ScheduleReader::read(Corpus + twin.mpp);
+    const Schedule xml = ScheduleReader::read(Corpus + twin.xml);
     // Each file's title is its own name; the rest of the chart must not differ.
     mpp.title = xml.title;
     QTemporaryDir folder;
@@ -162,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MppTwin, testing::ValuesIn(corpusTwins()),
 
 TEST(MppReader, ReadsTheProjectsOwnProperties) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule schedule = MppReader::read(Corpus + "task-links-project2013-mpp14.mpp");
+    const Schedule schedule = ScheduleReader::read(Corpus + "task-links-project2013-mpp14.mpp");
     EXPECT_EQ(schedule.title, "task-links-project2013-mpp14");
     EXPECT_EQ(text(schedule.projectStart), "2014-10-17 08:00");
     EXPECT_EQ(schedule.minutesPerDay, 480);
@@ -211,7 +210,7 @@ TEST(MppReader, LeavesOutDeletedRowsAndNumbersTheRestAgain) {
          {"task-links-project2007-mpp12.mpp", "task-links-project2013-mpp14.mpp"}) {
         SCOPED_TRACE(name);
         const std::string storage = name.ends_with("mpp12.mpp") ? "   112" : "   114";
-        const Schedule before = MppReader::read(Corpus + name);
+        const Schedule before = ScheduleReader::read(Corpus + name);
         // Item 5 is unique ID 2, after the table's own three rows and the project summary.
         const Schedule after =
             parse(repacked(name,
@@ -269,7 +268,7 @@ TEST(MppReader, KeepsABlankRowInItsPlace) {
     EXPECT_TRUE(blank.name.empty());
     // Its link has nothing left to point to.
     EXPECT_EQ(links(schedule),
-              links(MppReader::read(Corpus + "task-links-project2007-mpp9.mpp")) - 1);
+              links(ScheduleReader::read(Corpus + "task-links-project2007-mpp9.mpp")) - 1);
 }
 
 // The MPP12 corpus file with blank rows added, one for each stored ID given, with unique IDs
@@ -298,7 +297,7 @@ TEST(MppReader, PutsBlankRowsWhereTheirIdsSay) {
     SKIP_WITHOUT_CORPUS();
     // Repeated IDs, IDs past the end and below the first row among them.
     const std::vector<int> storedIds = {3, 1, 3, 0, 6, 1, 99'999, 3, -5, 2, 99'999};
-    const Schedule plain = MppReader::read(Corpus + "task-links-project2007-mpp12.mpp");
+    const Schedule plain = ScheduleReader::read(Corpus + "task-links-project2007-mpp12.mpp");
     const Schedule blanks = parse(withBlankRows(storedIds), "blanks.mpp");
 
     // Each blank row, taken by stored ID and then unique ID, goes in at the place its ID gives
@@ -336,7 +335,7 @@ TEST(MppReader, ReadsManyBlankRowsInOnePass) {
         storedIds[k] = static_cast<int>(k % 7 == 0 ? 1 : k);
     const Bytes bytes = withBlankRows(storedIds);
     const std::size_t tasks =
-        MppReader::read(Corpus + "task-links-project2007-mpp12.mpp").tasks.size();
+        ScheduleReader::read(Corpus + "task-links-project2007-mpp12.mpp").tasks.size();
     const auto outcome = BoundedChild::run(
         [&] {
             const Schedule schedule = parse(bytes, "blanks.mpp");
@@ -496,7 +495,7 @@ TEST(MppReader, IsHowTheServerOpensMppFiles) {
     SKIP_WITHOUT_CORPUS();
     const std::string name = "task-links-project2013-mpp14.mpp";
     EXPECT_EQ(ScheduleReader::read(Corpus + name).tasks.size(),
-              MppReader::read(Corpus + name).tasks.size());
+              ScheduleReader::read(Corpus + name).tasks.size());
 
     const std::filesystem::path protectedFile =
         std::filesystem::temp_directory_path() /
@@ -520,7 +519,7 @@ TEST(MppReader, NamesAFileThatCannotBeOpened) {
     EXPECT_THROW(
         {
             try {
-                MppReader::read("/nonexistent/Plan.mpp");
+                ScheduleReader::read("/nonexistent/Plan.mpp");
             } catch (const Failure& failure) {
                 EXPECT_STREQ(failure.what(),
                              "Cannot open \"/nonexistent/Plan.mpp\": the file was not found");

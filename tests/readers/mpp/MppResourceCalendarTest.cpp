@@ -1,7 +1,6 @@
 // The .mpp reader's resources, assignments and project calendar: every file of the corpus that
 // has an MSPDI twin against it, and the single files whose expected values are known.
-#include "readers/MspdiReader.h"
-#include "readers/mpp/MppReader.h"
+#include "readers/ScheduleReader.h"
 #include "support/Corpus.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +76,8 @@ class MppResourceTwin : public testing::TestWithParam<Twin> {};
 
 TEST_P(MppResourceTwin, ResourcesAssignmentsAndCalendarEqualTheTwin) {
     SKIP_WITHOUT_CORPUS();
-    const Schedule mpp = MppReader::read(corpus::path(GetParam().mpp));
-    const Schedule xml = MspdiReader::read(corpus::path(GetParam().xml));
+    const Schedule mpp = ScheduleReader::read(corpus::path(GetParam().mpp));
+    const Schedule xml = ScheduleReader::read(corpus::path(GetParam().xml));
 
     EXPECT_EQ(mpp.resources, xml.resources);
 
@@ -114,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MppResourceTwin, testing::ValuesIn(twins()),
 namespace {
 
 Schedule readFixture(const std::string& name) {
-    return MppReader::read(corpus::path(Folder + name));
+    return ScheduleReader::read(corpus::path(Folder + name));
 }
 
 std::vector<int> resourceIds(const Schedule& schedule) {
