@@ -23,7 +23,7 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
                                    "run uses it (default: until it is free); a file that\n"
                                    "waited that long fails"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
-        {"--verbose", "show every failed step's full report"},
+        {"--verbose", "show every failed step's full report, and each file printed"},
         {"--list-printers", "print the printers that can be used, one a line"},
         {"--help", "show this help"},
         {"--version", "show the version"},

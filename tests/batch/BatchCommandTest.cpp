@@ -283,6 +283,10 @@ TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryReport) {
                                      "Orlimbe2021/08/31.Form1.PushButton2_Click at line 15\n"));
     EXPECT_THAT(err.str(), HasSubstr("at line 16\n"));
     EXPECT_THAT(err.str(), HasSubstr("FAILED /plans/bad.mpp: it is not"));
+    // The file that went through is named as it ends; the failed one only as failed.
+    EXPECT_THAT(err.str(), HasSubstr("Processing: /plans/b.mpp (2/2)\n"
+                                     "tandorel-batch: printed /plans/b.mpp (2/2)\n"));
+    EXPECT_THAT(err.str(), Not(HasSubstr("printed /plans/bad.mpp")));
 }
 
 TEST_F(BatchCommandTest, NoWaitLeavesOutEveryFixedWaitAndNothingElse) {
