@@ -3,11 +3,11 @@
 // own classes. Also the time a file takes without --no-wait, and the peak memory of one server
 // process.
 //   bench_batch [count]   (count: files, 200 unless given)
+#include "gantt/GanttPrinter.h"
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
-#include "projectserver/GanttPrinter.h"
-#include "projectserver/ScheduleReader.h"
+#include "readers/ScheduleReader.h"
 
 #include "BenchSchedule.h"
 

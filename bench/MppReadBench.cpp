@@ -1,12 +1,8 @@
-// Reads every .mpp file of the shared corpus and prints each file's reading time beside the time
-// the server takes to print that file's Gantt chart to the PDF printer, in one run (best of
-// several rounds each). Goal: reading under 5 % of printing.
+// Reads every .mpp file of the shared corpus through the readers' entry point and prints each
+// file's reading time (best of several rounds), with the mean per file and the throughput.
+// Links the readers alone: nothing of the rendering or the server.
 //   bench_mppread [corpus folder]
-#include "projectserver/GanttPrinter.h"
-#include "projectserver/mpp/MppReader.h"
-
-#include <QGuiApplication>
-#include <QTemporaryDir>
+#include "readers/ScheduleReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,9 +29,6 @@ double bestMilliseconds(int rounds, const std::function<void()>& work) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
     const std::string folder = argc > 1 ? argv[1] : TANDOREL_CORPUS_DIR;
     std::error_code missing;
     if (!std::filesystem::is_directory(folder, missing)) {
@@ -50,29 +43,21 @@ int main(int argc, char* argv[]) {
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
-    QTemporaryDir output;
     double totalRead = 0;
-    double totalPrint = 0;
-    double worstShare = 0;
-    std::printf("%-40s %5s %9s %10s %7s\n", "file", "tasks", "read ms", "print ms", "read %");
+    double totalBytes = 0;
+    std::printf("%-40s %5s %9s %9s\n", "file", "tasks", "KB", "read ms");
     for (const auto& file : files) {
         Schedule schedule;
         const double read =
-            bestMilliseconds(20, [&] { schedule = MppReader::read(file.string()); });
-        const std::string pdf = output.filePath("chart.pdf").toStdString();
-        const double print = bestMilliseconds(
-            3, [&] { GanttPrinter::printPdf(schedule, file.string(), pdf, PrintSettings{}); });
-        const double share = 100.0 * read / print;
+            bestMilliseconds(20, [&] { schedule = ScheduleReader::read(file.string()); });
+        const double kilobytes = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
         totalRead += read;
-        totalPrint += print;
-        worstShare = std::max(worstShare, share);
-        std::printf("%-40s %5zu %9.3f %10.2f %6.2f%%\n", file.filename().c_str(),
-                    schedule.tasks.size(), read, print, share);
+        totalBytes += kilobytes * 1024.0;
+        std::printf("%-40s %5zu %9.1f %9.3f\n", file.filename().c_str(), schedule.tasks.size(),
+                    kilobytes, read);
     }
     const double count = files.empty() ? 1.0 : static_cast<double>(files.size());
-    std::printf("%zu files: reading %.3f ms per file, printing %.2f ms per file; reading is "
-                "%.2f %% of printing on average, %.2f %% at most (goal < 5 %%)\n",
-                files.size(), totalRead / count, totalPrint / count, 100.0 * totalRead / totalPrint,
-                worstShare);
+    std::printf("%zu files: reading %.3f ms per file, %.1f MB/s\n", files.size(), totalRead / count,
+                totalRead > 0 ? totalBytes / 1e3 / totalRead : 0.0);
     return 0;
 }

@@ -9,11 +9,11 @@
 // With the spare instance kept ready and without it, and the longest single call beside the
 // default call timeout.
 //   bench_projectserver [corpus folder]
+#include "gantt/GanttPrinter.h"
 #include "platform/AutomationServer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
-#include "projectserver/GanttPrinter.h"
-#include "projectserver/ScheduleReader.h"
+#include "readers/ScheduleReader.h"
 
 #include "BenchSchedule.h"
 

@@ -1,7 +1,7 @@
 #include "projectserver/ArgumentBinding.h"
 
 #include "platform/AutomationServer.h"
-#include "projectserver/Schedule.h"
+#include "schedule/Schedule.h"
 
 #include <algorithm>
 #include <cmath>

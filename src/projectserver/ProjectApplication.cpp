@@ -1,10 +1,10 @@
 #include "projectserver/ProjectApplication.h"
 
+#include "gantt/GanttPrinter.h"
+#include "pdfoutput/PdfPrinterOutput.h"
 #include "platform/AutomationServer.h"
 #include "projectserver/ArgumentBinding.h"
-#include "projectserver/GanttPrinter.h"
-#include "projectserver/PdfPrinterOutput.h"
-#include "projectserver/ScheduleReader.h"
+#include "readers/ScheduleReader.h"
 
 #include <QPrinterInfo>
 

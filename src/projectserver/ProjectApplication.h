@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/AutomationObject.h"
-#include "projectserver/Schedule.h"
+#include "schedule/Schedule.h"
 
 #include <memory>
 #include <optional>

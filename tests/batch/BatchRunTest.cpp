@@ -2,7 +2,7 @@
 // replace or delete, and two runs at once. Each run gets its own home, so its own PDF printer
 // store.
 #include "platform/posix/PosixKeyValueStore.h"
-#include "projectserver/PdfText.h"
+#include "support/PdfText.h"
 #include "support/TempTree.h"
 
 #include <QProcess>

@@ -5,8 +5,8 @@
 #include "platform/AutomationServer.h"
 #include "platform/PlatformServices.h"
 #include "platform/posix/PosixKeyValueStore.h"
-#include "projectserver/PdfText.h"
 #include "support/Corpus.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QFile>

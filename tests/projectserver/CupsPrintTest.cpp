@@ -3,8 +3,8 @@
 // folder the queue's configuration names, and is removed after.
 #include "platform/AutomationServer.h"
 #include "platform/PlatformServices.h"
-#include "projectserver/PdfText.h"
 #include "support/Corpus.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -3,8 +3,8 @@
 #include "projectserver/ProjectApplication.h"
 #include "platform/AutomationServer.h"
 #include "platform/posix/PosixKeyValueStore.h"
-#include "projectserver/PdfText.h"
 #include "support/Corpus.h"
+#include "support/PdfText.h"
 
 #include <QDir>
 #include <QFileInfo>

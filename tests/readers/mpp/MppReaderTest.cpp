@@ -1,0 +1,533 @@
+// The .mpp reader: every corpus file against its MSPDI twin, the project's own properties, rows
+// deleted and blank, and the files it refuses with the reason in the description.
+#include "readers/mpp/MppReader.h"
+#include "gantt/GanttPrinter.h"
+#include "platform/Failure.h"
+#include "readers/MspdiReader.h"
+#include "readers/ScheduleReader.h"
+#include "readers/mpp/CompoundFile.h"
+#include "readers/mpp/CompoundFileBuilder.h"
+#include "schedule/ReadLimits.h"
+#include "support/BoundedChild.h"
+#include "support/Corpus.h"
+#include "support/PdfText.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+const std::string Corpus = corpus::folder();
+
+Bytes fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Schedule parse(const Bytes& bytes, const std::string& fileName) {
+    return MppReader::parse(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), fileName);
+}
+
+std::string text(const std::optional<ScheduleTime>& time) {
+    if (!time)
+        return "none";
+    int year, month, day, hour, minute;
+    time->toParts(year, month, day, hour, minute);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", year, month, day, hour,
+                  minute);
+    return buffer;
+}
+
+// One corpus .mpp and the MSPDI file that holds the same schedule.
+struct Twin {
+    std::string mpp;
+    std::string xml;
+    // Project 2000 saved its files on another day than the twin's; only their dates differ.
+    bool sameDates = true;
+};
+
+void PrintTo(const Twin& twin, std::ostream* out) {
+    *out << twin.mpp << " vs " << twin.xml;
+}
+
+std::vector<Twin> corpusTwins() {
+    std::vector<Twin> twins;
+    for (const std::string& name : corpus::files(".mpp")) {
+        // family-projectYYYY-mppN.mpp beside family-projectYYYY-mspdi.xml
+        const std::string stem = name.substr(0, name.rfind('-'));
+        Twin twin{name, stem + "-mspdi.xml"};
+        if (!std::filesystem::exists(Corpus + twin.xml)) {
+            const std::string family = stem.substr(0, stem.rfind('-'));
+            twin.xml = family + "-project2003-mspdi.xml";
+            twin.sameDates = family != "task-links";
+        }
+        twins.push_back(twin);
+    }
+    std::sort(twins.begin(), twins.end(),
+              [](const Twin& a, const Twin& b) { return a.mpp < b.mpp; });
+    return twins;
+}
+
+class MppTwin : public testing::TestWithParam<Twin> {};
+
+TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
+    SKIP_WITHOUT_CORPUS();
+    const Twin& twin = GetParam();
+    const Schedule mpp = MppReader::read(Corpus + twin.mpp);
+    const Schedule xml = MspdiReader::read(Corpus + twin.xml);
+    // Project 2016 on keep the task mode in MPP14 as the twin shows it; older saves and MPP12
+    // (which has no manual tasks) disagree with their twins, though not in dates.
+    const bool sameMode =
+        twin.mpp.ends_with("mpp14.mpp") &&
+        (twin.mpp.find("2016") != std::string::npos || twin.mpp.find("2019") != std::string::npos);
+
+    if (twin.sameDates) {
+        EXPECT_EQ(text(mpp.projectStart), text(xml.projectStart));
+    }
+    ASSERT_EQ(mpp.tasks.size(), xml.tasks.size());
+    for (std::size_t i = 0; i < xml.tasks.size(); ++i) {
+        const ScheduleTask& m = mpp.tasks[i];
+        const ScheduleTask& x = xml.tasks[i];
+        SCOPED_TRACE("row " + std::to_string(i) + ", unique ID " + std::to_string(x.uniqueId));
+        EXPECT_EQ(m.uniqueId, x.uniqueId);
+        EXPECT_EQ(m.id, x.id);
+        EXPECT_EQ(m.blank, x.blank);
+        // The twin leaves the project summary task unnamed; the .mpp names it after the title.
+        if (x.uniqueId != 0) {
+            EXPECT_EQ(m.name, x.name);
+        }
+        EXPECT_EQ(m.outlineLevel, x.outlineLevel);
+        EXPECT_EQ(m.summary, x.summary);
+        EXPECT_EQ(m.milestone, x.milestone);
+        EXPECT_EQ(m.percentComplete, x.percentComplete);
+        if (twin.sameDates) {
+            EXPECT_EQ(text(m.start), text(x.start));
+            EXPECT_EQ(text(m.finish), text(x.finish));
+        }
+        EXPECT_EQ(m.duration.tenthsOfMinute, x.duration.tenthsOfMinute);
+        if (x.uniqueId != 0) {
+            EXPECT_EQ(m.duration.unit, x.duration.unit);
+            EXPECT_EQ(m.duration.estimated, x.duration.estimated);
+        }
+        if (sameMode) {
+            EXPECT_EQ(m.manual, x.manual);
+        }
+        ASSERT_EQ(m.predecessors.size(), x.predecessors.size());
+        for (std::size_t k = 0; k < x.predecessors.size(); ++k) {
+            EXPECT_EQ(m.predecessors[k].predecessorUniqueId, x.predecessors[k].predecessorUniqueId);
+            EXPECT_EQ(m.predecessors[k].type, x.predecessors[k].type);
+            EXPECT_EQ(m.predecessors[k].lagTenthsOfMinute, x.predecessors[k].lagTenthsOfMinute);
+            EXPECT_EQ(m.predecessors[k].lagUnit, x.predecessors[k].lagUnit);
+        }
+    }
+}
+
+TEST_P(MppTwin, PrintsTheSameChartAsItsTwin) {
+    SKIP_WITHOUT_CORPUS();
+    const Twin& twin = GetParam();
+    if (!twin.sameDates)
+        GTEST_SKIP() << "no twin saved on the same day";
+    Schedule mpp = MppReader::read(Corpus + twin.mpp);
+    const Schedule xml = MspdiReader::read(Corpus + twin.xml);
+    // Each file's title is its own name; the rest of the chart must not differ.
+    mpp.title = xml.title;
+    QTemporaryDir folder;
+    const std::string fromMpp = folder.filePath("mpp.pdf").toStdString();
+    const std::string fromXml = folder.filePath("xml.pdf").toStdString();
+    const int mppPages = GanttPrinter::printPdf(mpp, "Plan", fromMpp, PrintSettings{});
+    const int xmlPages = GanttPrinter::printPdf(xml, "Plan", fromXml, PrintSettings{});
+    EXPECT_EQ(mppPages, xmlPages);
+    const QString text = pdfText(QString::fromStdString(fromMpp));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(text.toStdString(), pdfText(QString::fromStdString(fromXml)).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, MppTwin, testing::ValuesIn(corpusTwins()),
+                         [](const testing::TestParamInfo<Twin>& param) {
+                             std::string name =
+                                 param.param.mpp.substr(0, param.param.mpp.size() - 4);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(MppReader, ReadsTheProjectsOwnProperties) {
+    SKIP_WITHOUT_CORPUS();
+    const Schedule schedule = MppReader::read(Corpus + "task-links-project2013-mpp14.mpp");
+    EXPECT_EQ(schedule.title, "task-links-project2013-mpp14");
+    EXPECT_EQ(text(schedule.projectStart), "2014-10-17 08:00");
+    EXPECT_EQ(schedule.minutesPerDay, 480);
+    EXPECT_EQ(schedule.minutesPerWeek, 2400);
+    EXPECT_EQ(schedule.daysPerMonth, 20);
+    ASSERT_FALSE(schedule.tasks.empty());
+    EXPECT_EQ(schedule.tasks[0].uniqueId, 0);
+    EXPECT_EQ(schedule.tasks[0].outlineLevel, 0);
+}
+
+// The corpus file's streams, changed by edit, packed again into a compound file.
+Bytes repacked(const std::string& name,
+               const std::function<void(std::map<std::string, Bytes>&)>& edit,
+               int majorVersion = 3) {
+    const CompoundFile file = CompoundFile::open(Corpus + name);
+    std::map<std::string, Bytes> streams;
+    for (const std::string& path : file.streamPaths())
+        streams[path] = file.stream(path);
+    edit(streams);
+    CompoundFileBuilder builder(majorVersion);
+    for (auto& [path, bytes] : streams)
+        builder.addStream(path, bytes);
+    return builder.build();
+}
+
+std::uint32_t get32(const Bytes& bytes, std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::size_t links(const Schedule& schedule) {
+    std::size_t count = 0;
+    for (const ScheduleTask& task : schedule.tasks)
+        count += task.predecessors.size();
+    return count;
+}
+
+TEST(MppReader, LeavesOutDeletedRowsAndNumbersTheRestAgain) {
+    SKIP_WITHOUT_CORPUS();
+    for (const std::string name :
+         {"task-links-project2007-mpp12.mpp", "task-links-project2013-mpp14.mpp"}) {
+        SCOPED_TRACE(name);
+        const std::string storage = name.ends_with("mpp12.mpp") ? "   112" : "   114";
+        const Schedule before = MppReader::read(Corpus + name);
+        // Item 5 is unique ID 2, after the table's own three rows and the project summary.
+        const Schedule after =
+            parse(repacked(name,
+                           [&](auto& streams) {
+                               streams[storage + "/TBkndTask/FixedMeta"][16 + 4 * 47] |= 0x02;
+                           }),
+                  "deleted.mpp");
+        ASSERT_EQ(after.tasks.size(), before.tasks.size() - 1);
+        // The rows keep their order without the deleted one, numbered again from 0.
+        std::size_t gone = 0;
+        while (gone < after.tasks.size() &&
+               after.tasks[gone].uniqueId == before.tasks[gone].uniqueId)
+            ++gone;
+        ASSERT_GT(gone, 0u);
+        const int goneUniqueId = before.tasks[gone].uniqueId;
+        std::size_t linksOfGone = 0;
+        for (std::size_t i = 0; i < after.tasks.size(); ++i) {
+            EXPECT_EQ(after.tasks[i].uniqueId, before.tasks[i < gone ? i : i + 1].uniqueId);
+            EXPECT_EQ(after.tasks[i].id, static_cast<int>(i));
+        }
+        for (const ScheduleTask& task : before.tasks)
+            for (const ScheduleLink& link : task.predecessors)
+                linksOfGone +=
+                    task.uniqueId == goneUniqueId || link.predecessorUniqueId == goneUniqueId;
+        // Its links go with it.
+        EXPECT_GT(linksOfGone, 0u);
+        EXPECT_EQ(links(after), links(before) - linksOfGone);
+    }
+}
+
+TEST(MppReader, KeepsABlankRowInItsPlace) {
+    SKIP_WITHOUT_CORPUS();
+    // Task ID 2's row becomes a blank row: an 8-byte record of unique ID and ID.
+    const Schedule schedule =
+        parse(repacked("task-links-project2007-mpp9.mpp",
+                       [](auto& streams) {
+                           Bytes& meta = streams["   19/TBkndTask/FixedMeta"];
+                           Bytes& data = streams["   19/TBkndTask/FixedData"];
+                           const std::size_t item = 16 + 5 * 47;
+                           const std::uint32_t record = get32(meta, item + 4);
+                           const std::uint32_t uniqueId = get32(data, record);
+                           const std::uint32_t id = get32(data, record + 4);
+                           put32(meta, item, 0x04);
+                           put32(meta, item + 4, static_cast<std::uint32_t>(data.size()));
+                           data.resize(data.size() + 8);
+                           put32(data, data.size() - 8, uniqueId);
+                           put32(data, data.size() - 4, id);
+                       }),
+              "blank.mpp");
+    ASSERT_GE(schedule.tasks.size(), 4u);
+    const ScheduleTask& blank = schedule.tasks[2];
+    EXPECT_TRUE(blank.blank);
+    EXPECT_EQ(blank.id, 2);
+    EXPECT_EQ(blank.uniqueId, 2);
+    EXPECT_TRUE(blank.name.empty());
+    // Its link has nothing left to point to.
+    EXPECT_EQ(links(schedule),
+              links(MppReader::read(Corpus + "task-links-project2007-mpp9.mpp")) - 1);
+}
+
+// The MPP12 corpus file with blank rows added, one for each stored ID given, with unique IDs
+// from 1,000,000 on in the order given.
+Bytes withBlankRows(const std::vector<int>& storedIds) {
+    return repacked(
+        "task-links-project2007-mpp12.mpp",
+        [&](auto& streams) {
+            Bytes& meta = streams["   112/TBkndTask/FixedMeta"];
+            Bytes& data = streams["   112/TBkndTask/FixedData"];
+            EXPECT_EQ((meta.size() - 16) % 47, 0u);
+            meta.reserve(meta.size() + 47 * storedIds.size());
+            data.reserve(data.size() + 8 * storedIds.size());
+            for (std::size_t k = 0; k < storedIds.size(); ++k) {
+                meta.resize(meta.size() + 47, 0);
+                put32(meta, meta.size() - 47 + 4, static_cast<std::uint32_t>(data.size()));
+                data.resize(data.size() + 8);
+                put32(data, data.size() - 8, static_cast<std::uint32_t>(1'000'000 + k));
+                put32(data, data.size() - 4, static_cast<std::uint32_t>(storedIds[k]));
+            }
+        },
+        4);
+}
+
+TEST(MppReader, PutsBlankRowsWhereTheirIdsSay) {
+    SKIP_WITHOUT_CORPUS();
+    // Repeated IDs, IDs past the end and below the first row among them.
+    const std::vector<int> storedIds = {3, 1, 3, 0, 6, 1, 99'999, 3, -5, 2, 99'999};
+    const Schedule plain = MppReader::read(Corpus + "task-links-project2007-mpp12.mpp");
+    const Schedule blanks = parse(withBlankRows(storedIds), "blanks.mpp");
+
+    // Each blank row, taken by stored ID and then unique ID, goes in at the place its ID gives
+    // in the rows so far.
+    std::vector<int> expected;
+    for (const ScheduleTask& task : plain.tasks) {
+        ASSERT_FALSE(task.blank);
+        expected.push_back(task.uniqueId);
+    }
+    ASSERT_EQ(plain.tasks.front().uniqueId, 0);
+    std::vector<std::size_t> order(storedIds.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return storedIds[a] < storedIds[b]; });
+    for (const std::size_t k : order) {
+        const long place = std::clamp<long>(storedIds[k], 0, static_cast<long>(expected.size()));
+        expected.insert(expected.begin() + place, 1'000'000 + static_cast<int>(k));
+    }
+    std::vector<int> actual;
+    for (std::size_t i = 0; i < blanks.tasks.size(); ++i) {
+        actual.push_back(blanks.tasks[i].uniqueId);
+        EXPECT_EQ(blanks.tasks[i].id, static_cast<int>(i));
+        EXPECT_EQ(blanks.tasks[i].blank, blanks.tasks[i].uniqueId >= 1'000'000);
+    }
+    EXPECT_EQ(actual, expected);
+}
+
+// 200,000 blank rows took 162 s, moving the rows after each one as it went in; now in a child
+// with a generous deadline and 1 GiB of address space to grow by.
+TEST(MppReader, ReadsManyBlankRowsInOnePass) {
+    SKIP_WITHOUT_CORPUS();
+    std::vector<int> storedIds(200'000);
+    for (std::size_t k = 0; k < storedIds.size(); ++k)
+        storedIds[k] = static_cast<int>(k % 7 == 0 ? 1 : k);
+    const Bytes bytes = withBlankRows(storedIds);
+    const std::size_t tasks =
+        MppReader::read(Corpus + "task-links-project2007-mpp12.mpp").tasks.size();
+    const auto outcome = BoundedChild::run(
+        [&] {
+            const Schedule schedule = parse(bytes, "blanks.mpp");
+            return std::to_string(schedule.tasks.size());
+        },
+        1024, 60);
+    ASSERT_TRUE(outcome.finished) << outcome.description;
+    EXPECT_EQ(outcome.description, std::to_string(tasks + storedIds.size()));
+}
+
+// Every var-data value of the MPP12 corpus file pointing at one value of a million characters.
+Bytes withSharedLongText() {
+    return repacked(
+        "task-links-project2007-mpp12.mpp",
+        [](auto& streams) {
+            Bytes& meta = streams["   112/TBkndTask/VarMeta"];
+            Bytes& data = streams["   112/TBkndTask/Var2Data"];
+            const auto offset = static_cast<std::uint32_t>(data.size());
+            const std::size_t characters = 1'000'000;
+            data.resize(data.size() + 4 + 2 * characters + 2, 0);
+            put32(data, offset, static_cast<std::uint32_t>(2 * characters));
+            for (std::size_t c = 0; c < characters; ++c)
+                data[offset + 4 + 2 * c] = 'x';
+            for (std::size_t at = 24; at + 12 <= meta.size(); at += 12)
+                put32(meta, at + 4, offset);
+        },
+        4);
+}
+
+// 400 names sharing one million-character value took 1.28 GB and over five minutes, most of it
+// laying the names out; each name keeps only its first characters when read, and the chart
+// prints.
+TEST(MppReader, KeepsTheStartOfAVeryLongSharedName) {
+    SKIP_WITHOUT_CORPUS();
+    const Bytes bytes = withSharedLongText();
+    const auto outcome = BoundedChild::run(
+        [&] {
+            const Schedule schedule = parse(bytes, "shared.mpp");
+            std::size_t longest = 0;
+            for (const ScheduleTask& task : schedule.tasks)
+                longest = std::max(longest, task.name.size());
+            return std::to_string(longest);
+        },
+        512, 60);
+    ASSERT_TRUE(outcome.finished) << outcome.description;
+    EXPECT_EQ(outcome.description, std::to_string(ReadLimits::textLength));
+    EXPECT_LT(outcome.peakGrowthKiB, 128 * 1024);
+
+    const Schedule schedule = parse(bytes, "shared.mpp");
+    ASSERT_GT(schedule.tasks.size(), 2u);
+    EXPECT_EQ(schedule.tasks[1].name, std::string(ReadLimits::textLength, 'x'));
+    QTemporaryDir folder;
+    EXPECT_GE(GanttPrinter::printPdf(schedule, "Plan", folder.filePath("shared.pdf").toStdString(),
+                                     PrintSettings{}),
+              1);
+}
+
+// Flips bits of a corpus file where a byte pattern occurs exactly once.
+Bytes flipped(const std::string& name, const std::string& pattern, std::size_t offset,
+              std::uint8_t bits) {
+    Bytes bytes = fileBytes(Corpus + name);
+    const auto first = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(first, bytes.end()) << "pattern not in " << name;
+    if (first == bytes.end())
+        return bytes;
+    EXPECT_EQ(std::search(first + 1, bytes.end(), pattern.begin(), pattern.end()), bytes.end());
+    bytes[static_cast<std::size_t>(first - bytes.begin()) + offset] ^= bits;
+    return bytes;
+}
+
+const std::string PasswordKey("\x00\x00\x40\x35", 4);
+
+// A file the reader must refuse, and what its description must say.
+struct Refusal {
+    std::string name;
+    std::function<Bytes()> fixture;
+    std::string reason;
+    // Made from a file of the corpus.
+    bool fromCorpus = true;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+class MppRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(MppRefusal, NamesTheFileAndTheReason) {
+    if (GetParam().fromCorpus)
+        SKIP_WITHOUT_CORPUS();
+    try {
+        parse(GetParam().fixture(), "/data/Plans/Site.mpp");
+        FAIL() << "read without failure";
+    } catch (const Failure& failure) {
+        const std::string description = failure.what();
+        EXPECT_TRUE(description.starts_with("Cannot open \"/data/Plans/Site.mpp\": "))
+            << description;
+        EXPECT_NE(description.find(GetParam().reason), std::string::npos) << description;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MppRefusal,
+    testing::Values(
+        Refusal{"PasswordMpp9",
+                [] { return flipped("task-links-project2007-mpp9.mpp", PasswordKey, 8, 0x01); },
+                "it is protected by a password"},
+        Refusal{"PasswordMpp14",
+                [] { return flipped("task-links-project2013-mpp14.mpp", PasswordKey, 8, 0x01); },
+                "it is protected by a password"},
+        Refusal{
+            "Project98Format",
+            [] { return flipped("task-links-project2007-mpp9.mpp", "MSProject.MPP9", 13, 0x01); },
+            "Project 98 format (MPP8)"},
+        Refusal{
+            "Template",
+            [] { return flipped("task-links-project2013-mpp14.mpp", "MSProject.MPP14", 12, 0x04); },
+            "it is a Microsoft Project template, not a project file"},
+        Refusal{"EmptyFile", [] { return Bytes(); }, "it is not a Microsoft Project file", false},
+        Refusal{"TextFile",
+                [] {
+                    const std::string text = "Task list\nTask 1\n";
+                    return Bytes(text.begin(), text.end());
+                },
+                "it is not a Microsoft Project file", false},
+        Refusal{"OtherCompoundFile",
+                [] {
+                    CompoundFileBuilder builder;
+                    builder.addStream("WordDocument", Bytes(600, 1));
+                    return builder.build();
+                },
+                "it is not a Microsoft Project file", false},
+        Refusal{"Truncated",
+                [] {
+                    Bytes bytes = fileBytes(Corpus + "task-links-project2013-mpp14.mpp");
+                    bytes.resize(bytes.size() / 2);
+                    return bytes;
+                },
+                "damaged"},
+        Refusal{"TaskIndexUnreadable",
+                [] {
+                    return repacked("task-links-project2013-mpp14.mpp", [](auto& streams) {
+                        streams["   114/TBkndTask/FixedMeta"][0] ^= 0xFF;
+                    });
+                },
+                "the file is damaged: its task index is not readable"},
+        Refusal{"NoTaskTable",
+                [] {
+                    return repacked("task-links-project2013-mpp14.mpp", [](auto& streams) {
+                        streams.erase("   114/TBkndTask/FixedData");
+                    });
+                },
+                "the stream \"   114/TBkndTask/FixedData\" is missing"}),
+    [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+TEST(MppReader, IsHowTheServerOpensMppFiles) {
+    SKIP_WITHOUT_CORPUS();
+    const std::string name = "task-links-project2013-mpp14.mpp";
+    EXPECT_EQ(ScheduleReader::read(Corpus + name).tasks.size(),
+              MppReader::read(Corpus + name).tasks.size());
+
+    const std::filesystem::path protectedFile =
+        std::filesystem::temp_directory_path() /
+        ("tandorel-protected-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ".mpp");
+    const Bytes bytes = flipped(name, PasswordKey, 8, 0x01);
+    std::ofstream(protectedFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    try {
+        ScheduleReader::read(protectedFile.string());
+        ADD_FAILURE() << "read without failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "Cannot open \"" + protectedFile.string() + "\": it is protected by a password");
+    }
+    std::filesystem::remove(protectedFile);
+}
+
+TEST(MppReader, NamesAFileThatCannotBeOpened) {
+    EXPECT_THROW(
+        {
+            try {
+                MppReader::read("/nonexistent/Plan.mpp");
+            } catch (const Failure& failure) {
+                EXPECT_STREQ(failure.what(),
+                             "Cannot open \"/nonexistent/Plan.mpp\": the file was not found");
+                throw;
+            }
+        },
+        Failure);
+}
+
+} // namespace
