@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownOption", {"--colour", "/plans/a.mpp"}, "unknown option --colour", true},
         UsageCase{"PauseOutOfRange", {"--pause", "10", "/plans/a.mpp"}, "--pause must be", true},
         UsageCase{"PauseNotADigit", {"--pause=x", "/plans/a.mpp"}, "--pause must be", true},
+        UsageCase{"PauseBelowTheDigits", {"--pause", "/", "/plans/a.mpp"}, "--pause must be", true},
         UsageCase{"ValueMissing", {"/plans/a.mpp", "--printer"}, "--printer needs a value", true},
         UsageCase{"FlagWithValue", {"--no-wait=yes", "/plans/a.mpp"}, "takes no value", true},
         UsageCase{"EmptyExtension", {"--ext", "mpp,", "/plans/a.mpp"}, "--ext needs", true},
@@ -176,6 +177,11 @@ TEST_F(BatchCommandTest, HelpVersionAndPrintersGoToStandardOutput) {
     EXPECT_EQ(out.str(), BatchOptions::usage());
     for (const auto& line : BatchOptions::optionHelp())
         EXPECT_THAT(out.str(), HasSubstr(line.synopsis));
+    // Each option's text in one column, its further lines under its first.
+    EXPECT_THAT(out.str(),
+                HasSubstr("\n  --no-wait               leave out every fixed wait: the pause "
+                          "after each file and the\n                          waits after "
+                          "preparing each PDF (for printers that need no time to\n"));
     out.str("");
     EXPECT_EQ(run({"--version"}), BatchCommand::Success);
     EXPECT_THAT(out.str(), ::testing::MatchesRegex("tandorel-batch [0-9]+\\.[0-9]+.*\n"));
@@ -257,6 +263,14 @@ TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndSumsUp) 
     EXPECT_EQ(err.str(), "Processing: /plans/a.mpp (1/2)\nProcessing: /plans/b.mpp (2/2)\n"
                          "tandorel-batch: printed 2 of 2 files to Office Laser\n");
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(BatchCommandTest, ThePauseIsADigitFromNoneToNine) {
+    printers.defaultName = "Office Laser";
+    EXPECT_EQ(run({"--pause", "0", "/plans/a.mpp"}), BatchCommand::Success);
+    EXPECT_EQ(run({"--pause=9", "/plans/a.mpp"}), BatchCommand::Success);
+    // The run's pause is a second longer than the one given, as in the window program.
+    EXPECT_THAT(waits(), ElementsAre("wait 1", "wait 10"));
 }
 
 TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryReport) {
