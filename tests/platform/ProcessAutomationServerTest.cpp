@@ -262,16 +262,21 @@ TEST(ProcessAutomationServer, MalformedAnswerIsReported) {
 TEST(ProcessAutomationServer, ReleasingTheInstanceEndsTheServer) {
     // The script records its pid, then waits for its input to close like the real server. The
     // instance's process is the first to record it; the spare started after it comes next.
+    // Past its input's end it records that it ended by itself.
     QTemporaryDir scratch;
     const QString pidFile = scratch.path() + "/pid";
+    const QString endFile = scratch.path() + "/ended";
     ScriptServer waiting("echo $$ >> '" + pidFile + "'; " +
-                         greeting.left(greeting.lastIndexOf("read line;")) + "cat > /dev/null");
+                         greeting.left(greeting.lastIndexOf("read line;")) +
+                         "cat > /dev/null; echo $$ >> '" + endFile + "'");
     auto server = platform::createAutomationServer(waiting.folder());
     auto instance = server->createObject("MSProject.Application");
     const std::vector<pid_t> pids = pidsIn(pidFile);
     ASSERT_FALSE(pids.empty());
     instance.reset(); // closes the pipes and reaps the process
     EXPECT_TRUE(gone(pids.front()));
+    // It was let end, not killed.
+    EXPECT_EQ(pidsIn(endFile), std::vector<pid_t>{pids.front()});
     server.reset(); // and the spare with it
     for (const pid_t pid : pidsIn(pidFile))
         EXPECT_TRUE(gone(pid)) << "process " << pid << " was left behind";
