@@ -360,6 +360,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "malformed answer", 10000, 0},
         HostileCase{"NoOk", false, "echo '{\"id\":2,\"value\":1}'; exec sleep 1000",
                     "malformed answer", 10000, 0},
+        HostileCase{"OkNotABoolean", false,
+                    "echo '{\"id\":2,\"ok\":\"yes\",\"value\":1}'; exec sleep 1000",
+                    "malformed answer", 10000, 0},
+        HostileCase{"NoId", false, "echo '{\"ok\":true,\"value\":1}'; exec sleep 1000",
+                    "malformed answer", 10000, 0},
         // 80 MB without a line break: refused at the line limit, the memory it held let go.
         HostileCase{"EightyMegabyteLine", false,
                     "head -c 83886080 /dev/zero | tr '\\0' a; exec sleep 1000", "too long", 10000,
