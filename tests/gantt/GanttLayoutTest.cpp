@@ -133,6 +133,13 @@ TEST(GanttLayout, DatesGivenLimitTheTimescale) {
     EXPECT_EQ(layout.origin, ScheduleTime::fromParts(2024, 3, 11)); // a Monday
     EXPECT_LE(layout.end, ScheduleTime::fromParts(2024, 3, 18));
     EXPECT_EQ(layout.tiles.size(), 1u);
+
+    // Only the end given: the start is the first bar's; a day of room follows the 15th.
+    GanttLayout::Options toOnly;
+    toOnly.toDate = ScheduleTime::fromParts(2024, 3, 15);
+    const GanttLayout ending = GanttLayout::compute(scheduleOf(20, 300), toOnly);
+    EXPECT_EQ(ending.origin, ScheduleTime::fromParts(2024, 3, 4));
+    EXPECT_EQ(ending.end, ScheduleTime::fromParts(2024, 3, 17));
 }
 
 namespace {
@@ -328,6 +335,14 @@ TEST(GanttLayout, LegendBandHoldsItsLinesAndKeysTheBarKindsUsed) {
     schedule.tasks[4].blank = true; // no bar, so no key
     const GanttLayout all = GanttLayout::compute(schedule, {});
     EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::Summary}));
+
+    // A summary's progress has no key of its own; a blank row keys nothing, whatever it holds.
+    Schedule other = scheduleOf(4, 10);
+    other.tasks[3].summary = true;
+    other.tasks[3].percentComplete = 50;
+    other.tasks[4].blank = true;
+    other.tasks[4].milestone = true;
+    EXPECT_EQ(GanttLayout::compute(other, {}).legendKeys, (std::vector<K>{K::Task, K::Summary}));
 }
 
 // The samples print without wasted pages: the garage on two, all four on no more than eight.
