@@ -103,6 +103,10 @@ void BatchHost::fileFinished(int position) {
     const std::string& shown = m_entries[static_cast<std::size_t>(m_current - 1)].shown;
     if (m_firstFailure.empty()) {
         m_printedFiles.push_back(shown);
+        if (m_choices.verbose)
+            m_err << "tandorel-batch: printed " << shown << " (" << m_current << "/"
+                  << m_entries.size() << ")\n"
+                  << std::flush;
     } else {
         m_failed.push_back(shown);
         m_err << "tandorel-batch: FAILED " << shown << ": " << reason(m_firstFailure) << "\n"

@@ -9,7 +9,8 @@
 
 // The unattended command as the print run's host: the list and choices come from its arguments,
 // progress and failures go to standard error, and nothing is asked. A failed file is one line
-// naming it and the first failure; with `verbose` every failed step is a line of its own too.
+// naming it and the first failure; with `verbose` every failed step is a line of its own too,
+// and each file printed is named.
 class BatchHost : public PrintRunHost {
 public:
     struct Choices {

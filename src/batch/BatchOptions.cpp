@@ -34,7 +34,8 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
                                    "run uses it (default: until it is free); a file that\n"
                                    "waited that long fails"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
-        {"--verbose", "show every failed step as a line: the step, its reason"},
+        {"--verbose", "show every failed step as a line (the step, its reason), and\n"
+                      "each file printed"},
         {"--list-printers", "print the printers that can be used, one a line"},
         {"--files-from FILE", "print the paths listed in FILE too, one a line, after\n"
                               "those given (\"-\": standard input); blank lines and\n"

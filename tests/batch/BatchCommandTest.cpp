@@ -126,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownOption", {"--colour", "/plans/a.mpp"}, "unknown option --colour", true},
         UsageCase{"PauseOutOfRange", {"--pause", "10", "/plans/a.mpp"}, "--pause must be", true},
         UsageCase{"PauseNotADigit", {"--pause=x", "/plans/a.mpp"}, "--pause must be", true},
+        UsageCase{"PauseBelowTheDigits", {"--pause", "/", "/plans/a.mpp"}, "--pause must be", true},
         UsageCase{"ValueMissing", {"/plans/a.mpp", "--printer"}, "--printer needs a value", true},
         UsageCase{"FlagWithValue", {"--no-wait=yes", "/plans/a.mpp"}, "takes no value", true},
         UsageCase{"EmptyExtension", {"--ext", "mpp,", "/plans/a.mpp"}, "--ext needs", true},
@@ -137,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CallTimeoutNotANumber",
                   {"--call-timeout=1m", "/plans/a.mpp"},
                   "--call-timeout must be",
+                  true},
+        UsageCase{"CallTimeoutPastADay",
+                  {"--call-timeout", "86401", "/plans/a.mpp"},
+                  "--call-timeout must be a whole number of seconds from 1 to 86400",
                   true},
         UsageCase{"CallTimeoutHuge",
                   {"--call-timeout", "99999999999", "/plans/a.mpp"},
@@ -183,6 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--printer", "Office Laser", "--files-from", "/no/such/list.txt"},
                   "the list /no/such/list.txt cannot be read: No such file or directory",
                   false},
+        UsageCase{"LockTimeoutWithAUnit",
+                  {"--lock-timeout", "5s", "/plans/a.mpp"},
+                  "--lock-timeout must be a number of seconds",
+                  true},
+        UsageCase{"LockTimeoutPastAYear",
+                  {"--lock-timeout", "31536001", "/plans/a.mpp"},
+                  "--lock-timeout must be a number of seconds",
+                  true},
         UsageCase{"MistypedPrinter",
                   {"--printer", "Veskari PDF Writter", "/plans/a.mpp"},
                   "unknown printer 'Veskari PDF Writter'; did you mean 'Veskari PDF Writer'? "
@@ -230,6 +243,11 @@ TEST_F(BatchCommandTest, HelpVersionAndPrintersGoToStandardOutput) {
     for (const auto& line : BatchOptions::optionHelp())
         EXPECT_THAT(out.str(), HasSubstr(line.synopsis));
     EXPECT_THAT(out.str(), HasSubstr("(--pause is ignored)"));
+    // Each option's text in one column, its further lines under its first.
+    EXPECT_THAT(out.str(),
+                HasSubstr("\n  --no-wait                  leave out every fixed wait: the pause "
+                          "after each file and the\n                             waits after "
+                          "preparing each PDF (for printers that need no time to\n"));
     out.str("");
     EXPECT_EQ(run({"--version"}), BatchCommand::Success);
     EXPECT_THAT(out.str(), ::testing::MatchesRegex("tandorel-batch [0-9]+\\.[0-9]+.*\n"));
@@ -338,6 +356,14 @@ TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndSumsUp) 
     EXPECT_TRUE(out.str().empty());
 }
 
+TEST_F(BatchCommandTest, ThePauseIsADigitFromNoneToNine) {
+    printers.defaultName = "Office Laser";
+    EXPECT_EQ(run({"--pause", "0", "/plans/a.mpp"}), BatchCommand::Success);
+    EXPECT_EQ(run({"--pause=9", "/plans/a.mpp"}), BatchCommand::Success);
+    // The run's pause is a second longer than the one given, as in the window program.
+    EXPECT_THAT(waits(), ElementsAre("wait 1", "wait 10"));
+}
+
 TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryStepAsALine) {
     // The first file's instance in each of the two runs.
     for (const char* key : {"application1.FileOpen", "application3.FileOpen"})
@@ -362,6 +388,10 @@ TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryStepAsALine) {
                                      "tandorel-batch: /plans/bad.mpp: step 16: "));
     EXPECT_THAT(err.str(), Not(HasSubstr("Please email")));
     EXPECT_THAT(err.str(), HasSubstr("FAILED /plans/bad.mpp: it is not"));
+    // The file that went through is named as it ends; the failed one only as failed.
+    EXPECT_THAT(err.str(), HasSubstr("Processing: /plans/b.mpp (2/2)\n"
+                                     "tandorel-batch: printed /plans/b.mpp (2/2)\n"));
+    EXPECT_THAT(err.str(), Not(HasSubstr("printed /plans/bad.mpp")));
 }
 
 TEST_F(BatchCommandTest, NoWaitLeavesOutEveryFixedWaitAndNothingElse) {

@@ -3,6 +3,7 @@
 // stops or rejects jobs.
 #include "platform/Failure.h"
 #include "platform/posix/CupsPrintQueue.h"
+#include "support/CupsPdfFolder.h"
 #include "support/OwnCupsQueue.h"
 #include "support/TempTree.h"
 
@@ -95,10 +96,9 @@ protected:
     std::string err;
 };
 
-// cups-pdf writes into the PDF folder of the job's user (not $HOME, which the test moves).
-std::string cupsPdfFolder() {
-    const passwd* user = ::getpwuid(::getuid());
-    return user ? std::string(user->pw_dir) + "/PDF" : std::string();
+// Where the test queue's cups-pdf writes this user's PDFs, as its configuration says.
+std::string testQueuePdfFolder() {
+    return cupsPdfFolder(QString::fromLatin1(TestQueue)).toStdString();
 }
 
 // As soon as the command ends, no job of the run is left in the queue and every file's PDF is
@@ -114,7 +114,7 @@ TEST_F(BatchCupsTest, TheSamplesWaitedForLeaveNoJobOfTheRunAndEveryPdf) {
     for (const PrintQueue::Job& job : jobs)
         EXPECT_EQ(job.state, JobState::Completed) << job.title;
     std::size_t pdfs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(cupsPdfFolder()))
+    for (const auto& entry : std::filesystem::directory_iterator(testQueuePdfFolder()))
         if (entry.path().filename().string().find(stem) != std::string::npos) {
             ++pdfs;
             std::filesystem::remove(entry.path());

@@ -356,44 +356,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "made the PDF folder"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// The process ids of a process's live children (not those that have ended and wait to be
-// reaped).
-std::vector<qint64> childrenOf(qint64 parent) {
-    std::vector<qint64> children;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromLatin1(stat.readAll());
-        // pid (name) state ppid ...: the name may hold spaces, so count from its end.
-        const QStringList fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[0] != "Z" && fields[1].toLongLong() == parent)
-            children.push_back(entry.toLongLong());
-    }
-    return children;
-}
-
 TEST(BatchInterruptTest, CtrlCStopsAtOnceSaysWhatWasDoneAndLeavesTheFinishedPdf) {
     Fixture fixture;
     // A long pause after the file, to be interrupted in.
     QProcess* process =
-        fixture.start({"--printer", Pdf, "--pause", "9", "--pdf-folder", "out", "--report",
-                       "report.json", "plans/plan.mpx", "other/plan.mpx"});
+        fixture.start({"--verbose", "--printer", Pdf, "--pause", "9", "--pdf-folder", "out",
+                       "--report", "report.json", "plans/plan.mpx", "other/plan.mpx"});
     ASSERT_TRUE(process->waitForStarted(10000));
-    // The first file is done when its PDF is there and its server has quit; the one child left
-    // then is the spare instance kept ready for the next file.
+    process->setReadChannel(QProcess::StandardError);
+    // The first file is done when the command says so; the pause after it follows.
     const QString pdf = QString::fromStdString(fixture.path("out/plan.pdf"));
+    QByteArray err;
     QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() &&
-           !(QFile::exists(pdf) && childrenOf(process->processId()).size() <= 1))
-        ASSERT_FALSE(process->waitForFinished(20)) << process->readAllStandardError().data();
-    ASSERT_FALSE(deadline.hasExpired());
-    process->waitForFinished(200); // past the last step of the file
+    while (!err.contains("tandorel-batch: printed plans/plan.mpx (1/2)\n")) {
+        ASSERT_FALSE(deadline.hasExpired()) << err.data();
+        ASSERT_FALSE(process->waitForFinished(0)) << err.data();
+        process->waitForReadyRead(100);
+        err += process->readAllStandardError();
+    }
 
     ::kill(static_cast<pid_t>(process->processId()), SIGINT);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitStatus(), QProcess::CrashExit);
-    EXPECT_THAT(process->readAllStandardError().toStdString(),
+    err += process->readAllStandardError();
+    EXPECT_THAT(err.toStdString(),
                 HasSubstr("tandorel-batch: interrupted after file 1 of 2; printed 1: "
                           "plans/plan.mpx\n"));
     QFile finished(pdf);

@@ -9,20 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-
 #include <map>
 
 namespace {
 
-Schedule scheduleOf(int tasks, int spanDays) {
+// `tasks` nine-hour tasks, the first starting at `start`, spread evenly over `spanDays`.
+Schedule scheduleOf(int tasks, int spanDays,
+                    ScheduleTime start = ScheduleTime::fromParts(2024, 3, 4, 8)) {
     Schedule s;
     s.title = "Plan";
     ScheduleTask summary;
     summary.outlineLevel = 0;
     summary.summary = true;
     s.tasks.push_back(summary);
-    const ScheduleTime start = ScheduleTime::fromParts(2024, 3, 4, 8);
     for (int i = 1; i <= tasks; ++i) {
         ScheduleTask t;
         t.id = t.uniqueId = i;
@@ -132,7 +133,127 @@ TEST(GanttLayout, DatesGivenLimitTheTimescale) {
     EXPECT_EQ(layout.origin, ScheduleTime::fromParts(2024, 3, 11)); // a Monday
     EXPECT_LE(layout.end, ScheduleTime::fromParts(2024, 3, 18));
     EXPECT_EQ(layout.tiles.size(), 1u);
+
+    // Only the end given: the start is the first bar's; a day of room follows the 15th.
+    GanttLayout::Options toOnly;
+    toOnly.toDate = ScheduleTime::fromParts(2024, 3, 15);
+    const GanttLayout ending = GanttLayout::compute(scheduleOf(20, 300), toOnly);
+    EXPECT_EQ(ending.origin, ScheduleTime::fromParts(2024, 3, 4));
+    EXPECT_EQ(ending.end, ScheduleTime::fromParts(2024, 3, 17));
 }
+
+namespace {
+
+using Unit = GanttLayout::TimeUnit;
+
+ScheduleTime at(int year, int month, int day, int hour = 0, int minute = 0) {
+    return ScheduleTime::fromParts(year, month, day, hour, minute);
+}
+
+std::string shown(ScheduleTime time) {
+    int y, m, d, h, mi;
+    time.toParts(y, m, d, h, mi);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", y, m, d, h, mi);
+    return text;
+}
+
+struct UnitCase {
+    const char* name;
+    ScheduleTime time;
+    Unit unit;
+    ScheduleTime start; // of the unit that holds the time
+    ScheduleTime next;  // of the unit after it
+};
+
+void PrintTo(const UnitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TimescaleUnits : public ::testing::TestWithParam<UnitCase> {};
+
+} // namespace
+
+// Weeks start on Monday whatever day the time falls on (before 1970 too); months of every length,
+// quarters and years end where the calendar says.
+TEST_P(TimescaleUnits, StartAndNextFollowTheCalendar) {
+    const UnitCase& c = GetParam();
+    EXPECT_EQ(shown(GanttLayout::unitStart(c.time, c.unit)), shown(c.start));
+    EXPECT_EQ(shown(GanttLayout::nextUnit(c.time, c.unit)), shown(c.next));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calendar, TimescaleUnits,
+    ::testing::Values(
+        UnitCase{"DayAfternoon", at(2024, 3, 6, 13, 30), Unit::Day, at(2024, 3, 6), at(2024, 3, 7)},
+        UnitCase{"WeekFromMonday", at(2024, 3, 11), Unit::Week, at(2024, 3, 11), at(2024, 3, 18)},
+        UnitCase{"WeekFromWednesday", at(2024, 3, 6, 8), Unit::Week, at(2024, 3, 4),
+                 at(2024, 3, 11)},
+        UnitCase{"WeekFromSundayNight", at(2024, 3, 10, 23, 59), Unit::Week, at(2024, 3, 4),
+                 at(2024, 3, 11)},
+        UnitCase{"WeekAcrossTheYear", at(2025, 1, 1, 8), Unit::Week, at(2024, 12, 30),
+                 at(2025, 1, 6)},
+        UnitCase{"WeekBefore1970", at(1969, 12, 31, 8), Unit::Week, at(1969, 12, 29),
+                 at(1970, 1, 5)},
+        UnitCase{"WeekOfThe1970Thursday", at(1970, 1, 1), Unit::Week, at(1969, 12, 29),
+                 at(1970, 1, 5)},
+        UnitCase{"Month31", at(2024, 1, 31, 17), Unit::Month, at(2024, 1, 1), at(2024, 2, 1)},
+        UnitCase{"Month28", at(2023, 2, 10), Unit::Month, at(2023, 2, 1), at(2023, 3, 1)},
+        UnitCase{"Month29LeapYear", at(2024, 2, 29, 12), Unit::Month, at(2024, 2, 1),
+                 at(2024, 3, 1)},
+        UnitCase{"Month28In1900", at(1900, 2, 28), Unit::Month, at(1900, 2, 1), at(1900, 3, 1)},
+        UnitCase{"Month29In2000", at(2000, 2, 29), Unit::Month, at(2000, 2, 1), at(2000, 3, 1)},
+        UnitCase{"Month30", at(2024, 4, 30, 23, 59), Unit::Month, at(2024, 4, 1), at(2024, 5, 1)},
+        UnitCase{"December", at(2024, 12, 31), Unit::Month, at(2024, 12, 1), at(2025, 1, 1)},
+        UnitCase{"QuarterEnd", at(2024, 3, 31), Unit::Quarter, at(2024, 1, 1), at(2024, 4, 1)},
+        UnitCase{"SecondQuarter", at(2024, 5, 20), Unit::Quarter, at(2024, 4, 1), at(2024, 7, 1)},
+        UnitCase{"LastQuarter", at(2024, 11, 30), Unit::Quarter, at(2024, 10, 1), at(2025, 1, 1)},
+        UnitCase{"Year", at(2024, 7, 1), Unit::Year, at(2024, 1, 1), at(2025, 1, 1)}),
+    [](const ::testing::TestParamInfo<UnitCase>& p) { return std::string(p.param.name); });
+
+namespace {
+
+struct AlignCase {
+    const char* name;
+    ScheduleTime firstStart;
+    int spanDays;
+    Unit minor;
+    ScheduleTime origin;
+    ScheduleTime end;
+};
+
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChartAlignment : public ::testing::TestWithParam<AlignCase> {};
+
+} // namespace
+
+// The timescale starts at the week (for days and weeks) or month that holds the first bar, and
+// ends a unit after the one that holds the last.
+TEST_P(ChartAlignment, StartsOnTheUnitThatHoldsTheFirstBar) {
+    const AlignCase& c = GetParam();
+    const GanttLayout layout = GanttLayout::compute(scheduleOf(5, c.spanDays, c.firstStart), {});
+    EXPECT_EQ(layout.minorUnit, c.minor);
+    EXPECT_EQ(shown(layout.origin), shown(c.origin));
+    EXPECT_EQ(shown(layout.end), shown(c.end));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ChartAlignment,
+    ::testing::Values(
+        // The last bar ends on the 16th at 17:00: a day for it, a day of room.
+        AlignCase{"Wednesday", at(2024, 3, 6, 8), 10, Unit::Day, at(2024, 3, 4), at(2024, 3, 18)},
+        AlignCase{"Sunday", at(2024, 3, 10, 8), 10, Unit::Day, at(2024, 3, 4), at(2024, 3, 22)},
+        AlignCase{"Monday", at(2024, 3, 11, 8), 10, Unit::Day, at(2024, 3, 11), at(2024, 3, 23)},
+        // Ends on 2025-03-17 (a Monday): that week, and one of room.
+        AlignCase{"WeeksFromNewYear", at(2025, 1, 1, 8), 75, Unit::Week, at(2024, 12, 30),
+                  at(2025, 3, 31)},
+        // Ends on 2024-12-25: December, and January of room.
+        AlignCase{"MonthsFromLeapDay", at(2024, 2, 29, 8), 300, Unit::Month, at(2024, 2, 1),
+                  at(2025, 2, 1)}),
+    [](const ::testing::TestParamInfo<AlignCase>& p) { return std::string(p.param.name); });
 
 namespace {
 
@@ -215,6 +336,14 @@ TEST(GanttLayout, LegendBandHoldsItsLinesAndKeysTheBarKindsUsed) {
     schedule.tasks[4].blank = true; // no bar, so no key
     const GanttLayout all = GanttLayout::compute(schedule, {});
     EXPECT_EQ(all.legendKeys, (std::vector<K>{K::Task, K::Progress, K::Milestone, K::Summary}));
+
+    // A summary's progress has no key of its own; a blank row keys nothing, whatever it holds.
+    Schedule other = scheduleOf(4, 10);
+    other.tasks[3].summary = true;
+    other.tasks[3].percentComplete = 50;
+    other.tasks[4].blank = true;
+    other.tasks[4].milestone = true;
+    EXPECT_EQ(GanttLayout::compute(other, {}).legendKeys, (std::vector<K>{K::Task, K::Summary}));
 }
 
 // The samples print without wasted pages: the garage on two, all four on no more than eight.
@@ -242,6 +371,7 @@ struct PageCount {
     int tasks;
     std::optional<int> toPage;
     int copies;
+    long long pages; // asked for, copies included: 28 rows a page
     bool refused;
 };
 
@@ -258,13 +388,10 @@ class PageLimit : public testing::TestWithParam<PageCount> {};
 TEST_P(PageLimit, RefusesPrintsOfMoreThanTheLimitNamingTheCount) {
     const PageCount& count = GetParam();
     const Schedule schedule = scheduleOf(count.tasks, 30);
-    const GanttLayout layout = GanttLayout::compute(schedule, {});
     PrintSettings settings;
     settings.toPage = count.toPage;
     settings.copies = count.copies;
-    const long long pages =
-        static_cast<long long>(count.toPage.value_or(static_cast<int>(layout.pages.size()))) *
-        count.copies;
+    const long long pages = count.pages;
     QTemporaryDir folder;
     const std::string pdf = folder.filePath("plan.pdf").toStdString();
     try {
@@ -280,8 +407,9 @@ TEST_P(PageLimit, RefusesPrintsOfMoreThanTheLimitNamingTheCount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Prints, PageLimit,
-                         testing::Values(PageCount{"HundredThousandTasks", 100'000, {}, 1, true},
-                                         PageCount{"RangeOfThem", 100'000, 3, 1, false},
-                                         PageCount{"CopiesPastTheLimit", 300, 5, 401, true}),
-                         [](const testing::TestParamInfo<PageCount>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Prints, PageLimit,
+    testing::Values(PageCount{"HundredThousandTasks", 100'000, {}, 1, 3572, true},
+                    PageCount{"RangeOfThem", 100'000, 3, 1, 3, false},
+                    PageCount{"CopiesPastTheLimit", 300, 5, 401, 2005, true}),
+    [](const testing::TestParamInfo<PageCount>& p) { return p.param.name; });

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -222,7 +223,8 @@ struct ShadeCase {
     const char* name;
     int spanDays;
     bool oddCalendar;
-    bool shaded; // the scale is wide enough to shade days
+    // The shaded days of 2024 as "MM-DD"; none when the scale is too narrow to shade days.
+    std::vector<const char*> shaded;
 };
 
 void PrintTo(const ShadeCase& c, std::ostream* os) {
@@ -249,12 +251,9 @@ TEST_P(Shading, EqualsTheCalendarsNonWorkingDays) {
     }
     const GanttLayout layout = GanttLayout::compute(schedule, {});
     std::set<std::int64_t> expected;
-    if (c.shaded)
-        for (std::int64_t m = layout.origin.minutes; m < layout.end.minutes;
-             m += ScheduleTime::MinutesPerDay)
-            if (!schedule.calendar.isWorkingDay({m}))
-                expected.insert(m / ScheduleTime::MinutesPerDay);
-    EXPECT_EQ(expected.empty(), !c.shaded);
+    for (const char* day : c.shaded)
+        expected.insert(ScheduleTime::fromParts(2024, std::atoi(day), std::atoi(day + 3)).minutes /
+                        ScheduleTime::MinutesPerDay);
     const auto pages = paintAll(schedule, layout);
     for (std::size_t p = 0; p < pages.size(); ++p)
         EXPECT_EQ(shadedDays(pages[p], layout, layout.pages[p]), expected) << "page " << p + 1;
@@ -263,14 +262,27 @@ TEST_P(Shading, EqualsTheCalendarsNonWorkingDays) {
         EXPECT_TRUE(shadedDays(calls, layout, layout.pages.front()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendars, Shading,
-                         ::testing::Values(ShadeCase{"DaysStandardWeek", 12, false, true},
-                                           ShadeCase{"DaysOddCalendar", 20, true, true},
-                                           ShadeCase{"WeeksOddCalendar", 80, true, true},
-                                           ShadeCase{"MonthsTooNarrowToShade", 400, true, false}),
-                         [](const ::testing::TestParamInfo<ShadeCase>& p) {
-                             return std::string(p.param.name);
-                         });
+// The charts run from Monday 4 March to the day after the last bar's day and one more (12 and
+// 20 days), or to the end of the week after the last bar's (80 days).
+INSTANTIATE_TEST_SUITE_P(
+    Calendars, Shading,
+    ::testing::Values(
+        ShadeCase{"DaysStandardWeek", 12, false, {"03-09", "03-10", "03-16", "03-17"}},
+        // Tuesdays and Sundays off; 7-8 and 13-20 March off but for the 15th; the 10th worked.
+        ShadeCase{"DaysOddCalendar",
+                  20,
+                  true,
+                  {"03-05", "03-07", "03-08", "03-12", "03-13", "03-14", "03-16", "03-17", "03-18",
+                   "03-19", "03-20", "03-24", "03-26"}},
+        ShadeCase{"WeeksOddCalendar",
+                  80,
+                  true,
+                  {"03-05", "03-07", "03-08", "03-12", "03-13", "03-14", "03-16", "03-17",
+                   "03-18", "03-19", "03-20", "03-24", "03-26", "03-31", "04-02", "04-07",
+                   "04-09", "04-14", "04-16", "04-21", "04-23", "04-28", "04-30", "05-05",
+                   "05-07", "05-12", "05-14", "05-19", "05-21", "05-26", "05-28", "06-02"}},
+        ShadeCase{"MonthsTooNarrowToShade", 400, true, {}}),
+    [](const ::testing::TestParamInfo<ShadeCase>& p) { return std::string(p.param.name); });
 
 namespace {
 

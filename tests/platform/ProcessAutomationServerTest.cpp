@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,14 @@ long peakResidentKb() {
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// AddressSanitizer holds freed blocks back in its quarantine (256 MB unless ASAN_OPTIONS says
+// otherwise) and pads each block, so memory let go still counts in the peak for that long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long sanitizerHoldMb = 256 + 64;
+#else
+constexpr long sanitizerHoldMb = 0;
+#endif
 
 // Answers the start-up greeting, then behaves as told for the next request.
 const QString greeting = QStringLiteral(
@@ -253,26 +262,45 @@ TEST(ProcessAutomationServer, MalformedAnswerIsReported) {
 TEST(ProcessAutomationServer, ReleasingTheInstanceEndsTheServer) {
     // The script records its pid, then waits for its input to close like the real server. The
     // instance's process is the first to record it; the spare started after it comes next.
+    // Past its input's end it records that it ended by itself.
     QTemporaryDir scratch;
     const QString pidFile = scratch.path() + "/pid";
+    const QString endFile = scratch.path() + "/ended";
     ScriptServer waiting("echo $$ >> '" + pidFile + "'; " +
-                         greeting.left(greeting.lastIndexOf("read line;")) + "cat > /dev/null");
+                         greeting.left(greeting.lastIndexOf("read line;")) +
+                         "cat > /dev/null; echo $$ >> '" + endFile + "'");
     auto server = platform::createAutomationServer(waiting.folder());
     auto instance = server->createObject("MSProject.Application");
     const std::vector<pid_t> pids = pidsIn(pidFile);
     ASSERT_FALSE(pids.empty());
     instance.reset(); // closes the pipes and reaps the process
     EXPECT_TRUE(gone(pids.front()));
+    // It was let end, not killed.
+    EXPECT_EQ(pidsIn(endFile), std::vector<pid_t>{pids.front()});
     server.reset(); // and the spare with it
     for (const pid_t pid : pidsIn(pidFile))
         EXPECT_TRUE(gone(pid)) << "process " << pid << " was left behind";
 }
 
 TEST(ProcessAutomationServer, RealServerExitsWhenItsPipeCloses) {
-    auto server = platform::createAutomationServer(programFolder);
-    auto instance = server->createObject("MSProject.Application");
-    instance.reset(); // would hang here (reaping) or leave a process if the server lived on
-    SUCCEED();
+    // By itself, with success: the client's own kill of a server that lives on is not it.
+    QProcess alone;
+    alone.start(QString::fromStdString(programFolder + "/tandorel-project-server"), {});
+    ASSERT_TRUE(alone.waitForStarted(10000));
+    alone.closeWriteChannel();
+    ASSERT_TRUE(alone.waitForFinished(20000)) << "the server lived on after its input closed";
+    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(alone.exitCode(), 0);
+
+    // Through the client: releasing the instance reaps its process.
+    ProcessAutomationServer server(programFolder);
+    auto instance = server.createObject("MSProject.Application");
+    std::set<pid_t> running = childrenOf(::getpid());
+    running.erase(server.sparePid());
+    ASSERT_EQ(running.size(), 1u);
+    const pid_t pid = *running.begin();
+    instance.reset();
+    EXPECT_TRUE(gone(pid));
 }
 
 // Servers that hang, break the protocol or flood the client: each fails its call (or the start)
@@ -311,7 +339,7 @@ TEST_P(HostileServerTest, FailsCleanlyWithinBoundsAndLeavesNoProcess) {
     // A bound, far above what the case needs, that a hang or a wait for the peer would break.
     EXPECT_LT(took, std::chrono::seconds(20));
     if (c.memoryBoundMb > 0) {
-        EXPECT_LT(peakResidentKb() - peakBefore, c.memoryBoundMb * 1024);
+        EXPECT_LT(peakResidentKb() - peakBefore, (c.memoryBoundMb + sanitizerHoldMb) * 1024);
     }
     const std::vector<pid_t> pids = pidsIn(pidFile);
     EXPECT_FALSE(pids.empty());
@@ -331,6 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"WrongId", false, "echo '{\"id\":99,\"ok\":true,\"value\":1}'; exec sleep 1000",
                     "malformed answer", 10000, 0},
         HostileCase{"NoOk", false, "echo '{\"id\":2,\"value\":1}'; exec sleep 1000",
+                    "malformed answer", 10000, 0},
+        HostileCase{"OkNotABoolean", false,
+                    "echo '{\"id\":2,\"ok\":\"yes\",\"value\":1}'; exec sleep 1000",
+                    "malformed answer", 10000, 0},
+        HostileCase{"NoId", false, "echo '{\"ok\":true,\"value\":1}'; exec sleep 1000",
                     "malformed answer", 10000, 0},
         // 80 MB without a line break: refused at the line limit, the memory it held let go.
         HostileCase{"EightyMegabyteLine", false,

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"InvalidByteMatchedByQuestionMark", std::string("bad\xff.mpp"), "bad?.mpp", true},
         MatchCase{"InvalidByteEqualsOnlyItself", std::string("bad\xff.mpp"),
                   std::string("bad\xfe.mpp"), false},
+        // A stray continuation byte is not the code point of the same number (U+0080).
+        MatchCase{"StrayByteIsNoCodePoint", std::string("bad\x80.mpp"), "bad\u0080.mpp", false},
         MatchCase{"EmptyName", "", "*.mpp", false}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -282,6 +282,33 @@ TEST_F(PDFprintTest, APathThatNamesAFileOfTheRunGetsACopyNumber) {
     EXPECT_THAT(log.entries, ::testing::Not(::testing::Contains("delete D:\\Out\\Plan.pdf")));
 }
 
+TEST_F(PDFprintTest, AnOlderPdfOrAnotherFileIsNoFileOfTheRun) {
+    pdf.PdfOutputFolder() = "D:\\Out";
+    // An older PDF of the name is another file than the run's: it is replaced.
+    files.identities["E:\\In\\plan.mpp"] = "volume1:5";
+    files.identities["D:\\Out\\Plan.pdf"] = "volume1:9";
+    pdf.beginRun({"E:\\In\\plan.mpp"});
+    EXPECT_TRUE(pdf.CreatePDF_File("Plan", 1));
+    EXPECT_EQ(outputFile(), "D:\\Out\\Plan.pdf");
+
+    // Off Windows a name in other letters is another file.
+    PDFprint posix{PDFprint::Parts{store,
+                                   files,
+                                   shell,
+                                   waiter,
+                                   clock,
+                                   reports,
+                                   {},
+                                   [] { return std::string("/home/me/Desktop/"); },
+                                   '/',
+                                   platform::System::Posix,
+                                   westernCodePage}};
+    posix.PdfOutputFolder() = "/out";
+    posix.beginRun({"/out/PLAN.pdf"});
+    EXPECT_TRUE(posix.CreatePDF_File("plan", 1));
+    EXPECT_EQ(outputFile(), "/out/plan.pdf");
+}
+
 struct PosixPathCase {
     const char* name;
     std::string folder;

@@ -217,30 +217,31 @@ TEST(AddFolderTest, FolderNamesThatAreNotTextAreLeftOutAndLongNamesAreTaken) {
 }
 
 TEST(AddFolderTest, ATreeDeeperThanThePathLimitIsCutThere) {
-    TempTree tree;
-    std::string relative;
-    std::vector<std::string> levels;
-    for (int i = 0; i < 40; ++i) {
-        relative += (relative.empty() ? "" : "/") + std::string("level-number-") +
-                    (i < 10 ? "0" : "") + std::to_string(i);
-        levels.push_back(relative);
-        tree.file(relative + "/f.mpp");
-    }
-    PosixFileSystem fileSystem;
-    const ScanResult result = scanTree(fileSystem, tree.root(), "*.mpp");
     // A folder is looked into while its path with the closing separator is shorter than 260
-    // characters; the files of the first folder past that are still taken.
-    std::size_t expected = 0;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string parent = i == 0 ? tree.root() + "/" : tree.path(levels[i - 1]) + "/";
-        if (parent.size() < 260)
-            ++expected;
-    }
-    ASSERT_LT(expected, levels.size());
-    EXPECT_EQ(result.added.size(), expected);
-    for (std::size_t i = 0; i < result.added.size(); ++i)
-        EXPECT_EQ(result.added[i], tree.path(levels[i]) + "/f.mpp");
+    // characters; the files of the first folder past that are still taken, its subfolders not.
+    MemoryFileSystem fileSystem;
+    fileSystem.root("/");
+    const std::string entered = "/" + std::string(257, 'b'); // "/bbb/": 259 characters
+    const std::string atLimit = "/" + std::string(258, 'a'); // "/aaa/": 260 characters
+    for (const std::string& file :
+         {entered + "/f.mpp", entered + "/s/g.mpp", entered + "/s/t/h.mpp", atLimit + "/f.mpp",
+          atLimit + "/s/g.mpp"})
+        fileSystem.file(file);
+    const ScanResult result = scanTree(fileSystem, "/", "*.mpp");
+    EXPECT_EQ(
+        std::set<std::string>(result.added.begin(), result.added.end()),
+        (std::set<std::string>{entered + "/f.mpp", entered + "/s/g.mpp", atLimit + "/f.mpp"}));
     EXPECT_TRUE(result.reports.empty());
+}
+
+TEST(AddFolderMemoryTest, FoldersWhoseIdentityCannotBeReadAreStillEntered) {
+    MemoryFileSystem fileSystem;
+    fileSystem.identities = false;
+    fileSystem.root("/");
+    fileSystem.file("/share/a.mpp");
+    fileSystem.file("/share/sub/b.mpp");
+    EXPECT_EQ(scanTree(fileSystem, "/share", "*.mpp").added,
+              (Paths{"/share/a.mpp", "/share/sub/b.mpp"}));
 }
 
 // A folder that vanishes at any moment of the scan costs only its own files.
@@ -384,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnsiNameCase{"AccentedInCodePage1252", "\xe9t\xe9", false, false},
                       AnsiNameCase{"CharacterTheCodePageLacks", "?", true, true},
                       AnsiNameCase{"EuroSignIsByte128", "\x80 budget", false, true},
+                      AnsiNameCase{"Delete127", "a\x7f", false, true},
                       AnsiNameCase{"Byte159", "a\x9f", false, true},
                       AnsiNameCase{"NoBreakSpace160", "a\xa0", false, false},
                       AnsiNameCase{"Tab", "a\tb", false, true},

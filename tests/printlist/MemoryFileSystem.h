@@ -81,12 +81,14 @@ public:
     }
     bool moveFile(const std::string&, const std::string&) override { return false; }
     std::optional<std::string> folderIdentity(const std::string& folder) override {
-        if (!m_nodes.count(key(folder)))
+        if (!identities || !m_nodes.count(key(folder)))
             return std::nullopt;
         return key(folder);
     }
 
     std::vector<std::string> listed; // folders whose subfolders were asked for, in order
+    // Folders have an identity (as on a local disk), or none can be read (as on some shares).
+    bool identities = true;
 
 private:
     struct Node {

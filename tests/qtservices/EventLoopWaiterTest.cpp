@@ -19,13 +19,14 @@ TEST(EventLoopWaiterTest, WaitsItsLengthAndHandlesEventsMeanwhile) {
     EXPECT_TRUE(handled);
 }
 
-TEST(EventLoopWaiterTest, NothingOrLessReturnsAtOnce) {
+TEST(EventLoopWaiterTest, NothingOrLessReturnsWithoutWaiting) {
+    // Any wait at all would run the event loop and with it the timer that is already due.
     EventLoopWaiter waiter;
-    QElapsedTimer clock;
-    clock.start();
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
     waiter.WaitSeconds(0);
     waiter.WaitSeconds(-3);
-    EXPECT_LT(clock.elapsed(), 50);
+    EXPECT_FALSE(handled);
 }
 
 } // namespace

@@ -134,8 +134,13 @@ TEST(MpxReader, MonthNameDatesResourcesAndTheProjectCalendar) {
     EXPECT_EQ(s.resources, (std::vector<ScheduleResource>{
                                {1, "Resource One"}, {2, "Resource Two"}, {3, "Resource Three"}}));
     EXPECT_EQ(s.calendar, ScheduleCalendar{});
-    // An empty project reads too.
-    EXPECT_NO_THROW(ScheduleReader::read(corpus::path(Folder + "headertest.mpx")));
+    // An empty project reads too: its summary task alone, with the file's settings.
+    const Schedule empty = ScheduleReader::read(corpus::path(Folder + "headertest.mpx"));
+    ASSERT_EQ(empty.tasks.size(), 1u);
+    EXPECT_EQ(empty.tasks[0].outlineLevel, 0);
+    EXPECT_TRUE(empty.resources.empty());
+    EXPECT_EQ(empty.minutesPerDay, 480);
+    EXPECT_EQ(empty.minutesPerWeek, 2400);
 }
 
 namespace {
