@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -156,9 +158,37 @@ CalendarRecurrence::resolve(const std::vector<CalendarRecurrence>& rules) {
             return a.rank < b.rank;
         return a.exception.from < b.exception.from;
     });
+    // A day is listed once: an entry whose days all lie in entries after it, which decide
+    // them, is left out. Taken from the last back, the days decided so far as disjoint ranges.
+    std::map<std::int64_t, std::int64_t> decided; // first day's minutes -> last day's
+    const auto covered = [&decided](std::int64_t from, std::int64_t to) {
+        auto range = decided.upper_bound(from);
+        if (range == decided.begin())
+            return false;
+        --range;
+        return range->first <= from && to <= range->second;
+    };
+    const auto decide = [&decided](std::int64_t from, std::int64_t to) {
+        auto range = decided.upper_bound(from);
+        if (range != decided.begin() && std::prev(range)->second + MinutesInDay >= from)
+            --range;
+        while (range != decided.end() && range->first <= to + MinutesInDay) {
+            from = std::min(from, range->first);
+            to = std::max(to, range->second);
+            range = decided.erase(range);
+        }
+        decided.emplace(from, to);
+    };
     std::vector<CalendarException> result;
     result.reserve(ranked.size());
-    for (const auto& r : ranked)
-        result.push_back(r.exception);
+    for (auto r = ranked.rbegin(); r != ranked.rend(); ++r) {
+        const std::int64_t from = r->exception.from.minutes;
+        const std::int64_t to = std::max(from, r->exception.to.minutes);
+        if (covered(from, to))
+            continue;
+        decide(from, to);
+        result.push_back(r->exception);
+    }
+    std::reverse(result.begin(), result.end());
     return result;
 }

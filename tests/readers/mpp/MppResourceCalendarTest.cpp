@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -93,6 +94,12 @@ TEST_P(MppResourceTwin, ResourcesAssignmentsAndCalendarEqualTheTwin) {
     }
 
     EXPECT_EQ(mpp.calendar.workingDays, xml.calendar.workingDays);
+    // Each day is listed once, by the exception that decides it.
+    for (const ScheduleCalendar* calendar : {&mpp.calendar, &xml.calendar}) {
+        std::set<std::string> listed;
+        for (const CalendarException& exception : calendar->exceptions)
+            EXPECT_TRUE(listed.insert(day(exception.from)).second) << day(exception.from);
+    }
     ASSERT_EQ(mpp.calendar.exceptions.size(), xml.calendar.exceptions.size());
     for (std::size_t i = 0; i < mpp.calendar.exceptions.size(); ++i) {
         const auto& x = mpp.calendar.exceptions[i];
