@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -447,10 +448,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PasswordMpp14",
                 [] { return flipped("task-links-project2013-mpp14.mpp", PasswordKey, 8, 0x01); },
                 "it is protected by a password"},
+        Refusal{"PasswordMpp8",
+                [] { return flipped("mpp8/task-links-project98-mpp8.mpp", PasswordKey, 8, 0x01); },
+                "it is protected by a password"},
         Refusal{
-            "Project98Format",
-            [] { return flipped("task-links-project2007-mpp9.mpp", "MSProject.MPP9", 13, 0x01); },
-            "Project 98 format (MPP8)"},
+            "PasswordMpp8SavedByProject2003",
+            [] { return flipped("mpp8/task-links-project2003-mpp8.mpp", PasswordKey, 8, 0x01); },
+            "it is protected by a password"},
+        Refusal{"Mpp8TaskTableCut",
+                [] {
+                    return repacked("mpp8/task-links-project98-mpp8.mpp", [](auto& streams) {
+                        streams["   1/TBkndTask/FixFix   0"].pop_back();
+                    });
+                },
+                "the file is damaged: its task table is not a whole number of records"},
+        Refusal{"Mpp8NoTaskTable",
+                [] {
+                    return repacked("mpp8/task-links-project98-mpp8.mpp", [](auto& streams) {
+                        streams.erase("   1/TBkndTask/FixFix   0");
+                    });
+                },
+                "the stream \"   1/TBkndTask/FixFix   0\" is missing"},
         Refusal{
             "Template",
             [] { return flipped("task-links-project2013-mpp14.mpp", "MSProject.MPP14", 12, 0x04); },
@@ -491,6 +509,66 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "the stream \"   114/TBkndTask/FixedData\" is missing"}),
     [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+// Rows Project deleted stay in the file; the reader leaves them out with their links and
+// assignments, and keeps the live rows in their order.
+struct DeletedRows {
+    std::string file;
+    // The live rows' unique IDs in table order, and the links left.
+    std::vector<int> uniqueIds;
+    std::size_t links;
+};
+
+void PrintTo(const DeletedRows& row, std::ostream* out) {
+    *out << row.file;
+}
+
+class MppDeletedRows : public testing::TestWithParam<DeletedRows> {};
+
+TEST_P(MppDeletedRows, AreNotReadAsTasksLinksOrAssignments) {
+    SKIP_WITHOUT_CORPUS();
+    const Schedule schedule = ScheduleReader::read(Corpus + GetParam().file);
+    std::vector<int> uniqueIds;
+    std::set<int> live;
+    for (const ScheduleTask& task : schedule.tasks) {
+        EXPECT_EQ(task.id, static_cast<int>(uniqueIds.size()));
+        uniqueIds.push_back(task.uniqueId);
+        live.insert(task.uniqueId);
+    }
+    for (const ScheduleTask& task : schedule.tasks)
+        for (const ScheduleLink& link : task.predecessors)
+            EXPECT_TRUE(live.contains(link.predecessorUniqueId)) << link.predecessorUniqueId;
+    EXPECT_EQ(uniqueIds, GetParam().uniqueIds);
+    EXPECT_EQ(links(schedule), GetParam().links);
+    for (const ScheduleAssignment& assignment : schedule.assignments)
+        EXPECT_TRUE(live.contains(assignment.taskUniqueId)) << assignment.taskUniqueId;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, MppDeletedRows,
+    testing::Values(
+        // MPP14 by Project 2010: unique IDs 75, 76, 85 and 87 have deleted records (task index
+        // flag 0x02) and later records not marked deleted but without any values; the summary
+        // task Task1 (86) had a link to its subtask 76 and 87 one to Task2.
+        DeletedRows{"resources-calendars/sf248.mpp", {0, 86, 41}, 0},
+        // MPP8: deletion bits 0x0003 of the task record's word at +272 (0x0002 here; Project
+        // 2003 sets 0x0004 on live rows).
+        DeletedRows{"mpp8/DurationTest8.mpp", {0, 1, 2, 3, 4, 11, 12, 13, 14}, 0}),
+    [](const testing::TestParamInfo<DeletedRows>& param) {
+        std::string name = std::filesystem::path(param.param.file).stem().string();
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST(MppReader, ReadsAProject98Template) {
+    SKIP_WITHOUT_CORPUS();
+    const Schedule plain = ScheduleReader::read(Corpus + "mpp8/task-links-project98-mpp8.mpp");
+    const Schedule templated = parse(
+        flipped("mpp8/task-links-project98-mpp8.mpp", "MSProject.MPP8", 12, 0x04), "Plan.mpt");
+    ASSERT_EQ(templated.tasks.size(), plain.tasks.size());
+    EXPECT_EQ(links(templated), links(plain));
+    EXPECT_EQ(templated.tasks.back().name, plain.tasks.back().name);
+}
 
 TEST(MppReader, IsHowTheServerOpensMppFiles) {
     SKIP_WITHOUT_CORPUS();
