@@ -25,6 +25,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -526,34 +528,44 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
 // Links between a summary task and a task below it, which Project does not allow, and the
 // assignments of tasks and resources the file no longer holds are left out.
 void keepWhatLiveRowsShow(Schedule& schedule) {
-    std::set<int> tasks;
-    std::set<int> resources;
-    for (const ScheduleResource& resource : schedule.resources)
-        resources.insert(resource.uniqueId);
-    // Each task's summary tasks, from the outline levels in table order.
-    std::vector<std::pair<int, int>> outline; // (level, unique ID) of the rows above
-    std::map<int, std::set<int>> ancestors;
+    // Each task's place among the tasks and the end of the rows below it: its subtasks lie
+    // between the two.
+    struct Span {
+        std::size_t place = 0;
+        std::size_t end = 0;
+    };
+    std::unordered_map<int, Span> spans;
+    std::vector<std::pair<int, Span*>> open; // (outline level, span) of the rows above
+    std::size_t place = 0;
     for (const ScheduleTask& task : schedule.tasks) {
         if (task.blank)
             continue;
-        tasks.insert(task.uniqueId);
-        while (!outline.empty() && outline.back().first >= task.outlineLevel)
-            outline.pop_back();
-        std::set<int>& above = ancestors[task.uniqueId];
-        for (const auto& [level, uniqueId] : outline)
-            above.insert(uniqueId);
-        outline.emplace_back(task.outlineLevel, task.uniqueId);
+        while (!open.empty() && open.back().first >= task.outlineLevel) {
+            open.back().second->end = place;
+            open.pop_back();
+        }
+        Span& span = spans[task.uniqueId];
+        span.place = place++;
+        open.emplace_back(task.outlineLevel, &span);
     }
+    for (auto& [level, span] : open)
+        span->end = place;
+    const auto below = [](const Span& summary, const Span& task) {
+        return summary.place < task.place && task.place < summary.end;
+    };
     for (ScheduleTask& task : schedule.tasks) {
-        const std::set<int>& above = ancestors[task.uniqueId];
+        const auto own = spans.find(task.uniqueId);
         std::erase_if(task.predecessors, [&](const ScheduleLink& link) {
-            return !tasks.contains(link.predecessorUniqueId) ||
-                   above.contains(link.predecessorUniqueId) ||
-                   ancestors[link.predecessorUniqueId].contains(task.uniqueId);
+            const auto other = spans.find(link.predecessorUniqueId);
+            return own == spans.end() || other == spans.end() ||
+                   below(other->second, own->second) || below(own->second, other->second);
         });
     }
+    std::unordered_set<int> resources;
+    for (const ScheduleResource& resource : schedule.resources)
+        resources.insert(resource.uniqueId);
     std::erase_if(schedule.assignments, [&](const ScheduleAssignment& assignment) {
-        return !tasks.contains(assignment.taskUniqueId) ||
+        return !spans.contains(assignment.taskUniqueId) ||
                !resources.contains(assignment.resourceUniqueId);
     });
 }

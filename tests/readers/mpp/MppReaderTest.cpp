@@ -560,6 +560,36 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A link from a summary task to its own subtask (Project refuses one) is not read; the same
+// link between two tasks of one level is.
+TEST(MppReader, LeavesOutALinkBetweenASummaryAndItsSubtask) {
+    SKIP_WITHOUT_CORPUS();
+    const std::string name = "mpp8/sample98.mpp";
+    const Schedule plain = ScheduleReader::read(Corpus + name);
+    ASSERT_GE(plain.tasks.size(), 4u);
+    // "First Task" holds "Second Task" and "Third task".
+    ASSERT_TRUE(plain.tasks[1].summary);
+    ASSERT_EQ(plain.tasks[2].outlineLevel, plain.tasks[1].outlineLevel + 1);
+    ASSERT_EQ(plain.tasks[3].outlineLevel, plain.tasks[2].outlineLevel);
+    const auto withLink = [&](int predecessor, int successor) {
+        return parse(repacked(name,
+                              [&](auto& streams) {
+                                  Bytes& links = streams["   1/TBkndCons/FixFix   0"];
+                                  Bytes record(36, 0);
+                                  put32(record, 0, 999);
+                                  put32(record, 12, static_cast<std::uint32_t>(predecessor));
+                                  put32(record, 16, static_cast<std::uint32_t>(successor));
+                                  record[20] = 1; // finish to start
+                                  record[22] = 7; // days
+                                  links.insert(links.end(), record.begin(), record.end());
+                              }),
+                     "linked.mpp");
+    };
+    EXPECT_EQ(links(withLink(plain.tasks[1].uniqueId, plain.tasks[2].uniqueId)), links(plain));
+    EXPECT_EQ(links(withLink(plain.tasks[3].uniqueId, plain.tasks[1].uniqueId)), links(plain));
+    EXPECT_EQ(links(withLink(plain.tasks[2].uniqueId, plain.tasks[3].uniqueId)), links(plain) + 1);
+}
+
 TEST(MppReader, ReadsAProject98Template) {
     SKIP_WITHOUT_CORPUS();
     const Schedule plain = ScheduleReader::read(Corpus + "mpp8/task-links-project98-mpp8.mpp");
