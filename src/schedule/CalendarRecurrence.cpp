@@ -161,32 +161,32 @@ CalendarRecurrence::resolve(const std::vector<CalendarRecurrence>& rules) {
     // A day is listed once: an entry whose days all lie in entries after it, which decide
     // them, is left out. Taken from the last back, the days decided so far as disjoint ranges.
     std::map<std::int64_t, std::int64_t> decided; // first day's minutes -> last day's
-    const auto covered = [&decided](std::int64_t from, std::int64_t to) {
-        auto range = decided.upper_bound(from);
+    const auto covered = [&decided](std::int64_t first, std::int64_t last) {
+        auto range = decided.upper_bound(first);
         if (range == decided.begin())
             return false;
         --range;
-        return range->first <= from && to <= range->second;
+        return range->first <= first && last <= range->second;
     };
-    const auto decide = [&decided](std::int64_t from, std::int64_t to) {
-        auto range = decided.upper_bound(from);
-        if (range != decided.begin() && std::prev(range)->second + MinutesInDay >= from)
+    const auto decide = [&decided](std::int64_t first, std::int64_t last) {
+        auto range = decided.upper_bound(first);
+        if (range != decided.begin() && std::prev(range)->second + MinutesInDay >= first)
             --range;
-        while (range != decided.end() && range->first <= to + MinutesInDay) {
-            from = std::min(from, range->first);
-            to = std::max(to, range->second);
+        while (range != decided.end() && range->first <= last + MinutesInDay) {
+            first = std::min(first, range->first);
+            last = std::max(last, range->second);
             range = decided.erase(range);
         }
-        decided.emplace(from, to);
+        decided.emplace(first, last);
     };
     std::vector<CalendarException> result;
     result.reserve(ranked.size());
     for (auto r = ranked.rbegin(); r != ranked.rend(); ++r) {
-        const std::int64_t from = r->exception.from.minutes;
-        const std::int64_t to = std::max(from, r->exception.to.minutes);
-        if (covered(from, to))
+        const std::int64_t first = r->exception.from.minutes;
+        const std::int64_t last = std::max(first, r->exception.to.minutes);
+        if (covered(first, last))
             continue;
-        decide(from, to);
+        decide(first, last);
         result.push_back(r->exception);
     }
     std::reverse(result.begin(), result.end());
