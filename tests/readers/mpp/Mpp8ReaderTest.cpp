@@ -1,43 +1,31 @@
-// Project 98 files (MPP8): every file of the corpus's mpp8 folder against the twin Project saved
-// of the same schedule, field by field and as a printed chart; the files without a twin against
-// what is known of them; deleted rows of every version; templates and refusals.
-#include "gantt/GanttPrinter.h"
-#include "platform/Failure.h"
-#include "readers/MpxReader.h"
-#include "readers/MspdiReader.h"
+// Project 98 files (MPP8): the files of the corpus's mpp8 folder against the MPX twins Project 98
+// saved of the same schedules, field by field, and the files without a twin against what is known
+// of them. (Their MSPDI twins, printed charts, deleted rows and refusals are rows of the .mpp
+// reader's tables.)
 #include "readers/ScheduleReader.h"
-#include "readers/mpp/MppReader.h"
 #include "schedule/DurationText.h"
 #include "support/Corpus.h"
-#include "support/PdfText.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <set>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 const std::string Folder = "mpp8/";
 
-std::string text(const std::optional<ScheduleTime>& time, bool withTime = true) {
+// MPX keeps dates to the day.
+std::string day(const std::optional<ScheduleTime>& time) {
     if (!time)
         return "none";
-    int year, month, day, hour, minute;
-    time->toParts(year, month, day, hour, minute);
+    int year, month, d, hour, minute;
+    time->toParts(year, month, d, hour, minute);
     char buffer[32];
-    if (withTime)
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", year, month, day, hour,
-                      minute);
-    else
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, d);
     return buffer;
 }
 
@@ -45,96 +33,79 @@ Schedule read(const std::string& name) {
     return ScheduleReader::read(corpus::path(Folder + name));
 }
 
-// One MPP8 file and a file Project saved of the same schedule (MSPDI or MPX).
+// One MPP8 file and the MPX file Project 98 saved of the same schedule. (The MSPDI twins are
+// rows of the .mpp readers' twin tables.)
 struct Twin {
     std::string mpp;
-    std::string twin;
-    // Saved on the same day: the dates agree too.
-    bool sameDates = true;
+    std::string mpx;
 };
 
 void PrintTo(const Twin& twin, std::ostream* out) {
-    *out << twin.mpp << " vs " << twin.twin;
+    *out << twin.mpp << " vs " << twin.mpx;
 }
 
-// Which file of the folder is whose twin; two saves in a family hold other schedules (the 90 and
-// 110 duration tasks; the links saved by Project 2000 eight working days later).
+// Which file of the folder is whose twin. sample.mpx lists a link that neither sample98.mpp nor
+// sample.xml holds; the durations saved by Project 2003 are another schedule.
 const std::vector<Twin> Twins = {
-    {"task-dates-project98-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
-    {"Xtask-dates-project2000-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
-    {"Xtask-dates-project2003-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
     {"task-durations-project98-mpp8.mpp", "task-durations-project98.mpx"},
-    {"Xtask-durations-project2003-mpp8.mpp", "task-durations-project2003-mspdi.xml"},
-    {"Xtask-flags-project98-mpp8.mpp", "task-flags-project2003-mspdi.xml"},
     {"Xtask-flags-project98-mpp8.mpp", "task-flags-project98.mpx"},
-    {"Xtask-flags-project2003-mpp8.mpp", "task-flags-project2003-mspdi.xml"},
     {"Xtask-flags-project2003-mpp8.mpp", "task-flags-project98.mpx"},
-    {"task-links-project98-mpp8.mpp", "task-links-project2003-mspdi.xml"},
     {"task-links-project98-mpp8.mpp", "task-links-project98.mpx"},
-    {"task-links-project2003-mpp8.mpp", "task-links-project2003-mspdi.xml"},
     {"task-links-project2003-mpp8.mpp", "task-links-project98.mpx"},
-    {"task-links-project2000-mpp8.mpp", "task-links-project2003-mspdi.xml", false},
-    // (sample.mpx lists a link that neither of the others holds)
-    {"sample98.mpp", "sample.xml"},
     {"mpp8recurring.mpp", "mpxrecurring.mpx"},
 };
 
-bool isMpx(const Twin& twin) {
-    return twin.twin.ends_with(".mpx");
-}
+// Files whose schedule only an MSPDI file holds as well, and those with no twin.
+const std::set<std::string> OtherFiles = {
+    "task-dates-project98-mpp8.mpp",
+    "Xtask-dates-project2000-mpp8.mpp",
+    "Xtask-dates-project2003-mpp8.mpp",
+    "Xtask-durations-project2003-mpp8.mpp",
+    "task-links-project2000-mpp8.mpp",
+    "sample98.mpp",
+    "DurationTest8.mpp",
+    "mpp8flags1.mpp",
+    "deleted-resource-assignments-mpp8-project98.mpp",
+};
 
 class Mpp8Twin : public testing::TestWithParam<Twin> {};
 
-TEST_P(Mpp8Twin, ReadsTheSameScheduleAsItsTwin) {
+TEST_P(Mpp8Twin, ReadsTheSameScheduleAsItsMpxTwin) {
     SKIP_WITHOUT_CORPUS();
     const Twin& twin = GetParam();
     const Schedule mpp = read(twin.mpp);
-    const Schedule other = read(twin.twin);
-    // MPX keeps dates to the day, MSPDI to the minute.
-    const bool minutes = !isMpx(twin);
-
-    if (twin.sameDates) {
-        EXPECT_EQ(text(mpp.projectStart, minutes), text(other.projectStart, minutes));
-    }
-    // The MPX twins leave out the project summary task.
+    const Schedule mpx = read(twin.mpx);
+    EXPECT_EQ(day(mpp.projectStart), day(mpx.projectStart));
+    // Some MPX twins leave out the project summary task.
     std::vector<const ScheduleTask*> mppTasks;
     for (const ScheduleTask& task : mpp.tasks)
-        if (task.uniqueId != 0 || other.tasks.empty() || other.tasks.front().uniqueId == 0)
+        if (task.uniqueId != 0 || (!mpx.tasks.empty() && mpx.tasks.front().uniqueId == 0))
             mppTasks.push_back(&task);
-    ASSERT_EQ(mppTasks.size(), other.tasks.size());
-    for (std::size_t i = 0; i < other.tasks.size(); ++i) {
+    ASSERT_EQ(mppTasks.size(), mpx.tasks.size());
+    for (std::size_t i = 0; i < mpx.tasks.size(); ++i) {
         const ScheduleTask& m = *mppTasks[i];
-        const ScheduleTask& x = other.tasks[i];
+        const ScheduleTask& x = mpx.tasks[i];
         SCOPED_TRACE("row " + std::to_string(i) + ", unique ID " + std::to_string(x.uniqueId));
         EXPECT_EQ(m.uniqueId, x.uniqueId);
         EXPECT_EQ(m.id, x.id);
         EXPECT_EQ(m.blank, x.blank);
         if (x.uniqueId != 0) {
             EXPECT_EQ(m.name, x.name);
+            EXPECT_EQ(m.duration.unit, x.duration.unit);
         }
         EXPECT_EQ(m.outlineLevel, x.outlineLevel);
         EXPECT_EQ(m.summary, x.summary);
         EXPECT_EQ(m.milestone, x.milestone);
         EXPECT_EQ(m.percentComplete, x.percentComplete);
         EXPECT_FALSE(m.duration.estimated); // Project 98 has no estimated durations
-        if (twin.sameDates) {
-            EXPECT_EQ(text(m.start, minutes), text(x.start, minutes));
-            EXPECT_EQ(text(m.finish, minutes), text(x.finish, minutes));
-        }
-        if (isMpx(twin)) {
-            // MPX writes durations rounded to two decimals ("0.13d" for an eighth of a day).
-            const std::int64_t hundredth =
-                DurationText::minutesPerUnit(x.duration.unit, other) * 10 / 100;
-            EXPECT_LE(std::abs(m.duration.tenthsOfMinute - x.duration.tenthsOfMinute),
-                      hundredth / 2)
-                << DurationText::format(m.duration, mpp) << " vs "
-                << DurationText::format(x.duration, other);
-        } else {
-            EXPECT_EQ(m.duration.tenthsOfMinute, x.duration.tenthsOfMinute);
-        }
-        if (x.uniqueId != 0) {
-            EXPECT_EQ(m.duration.unit, x.duration.unit);
-        }
+        EXPECT_EQ(day(m.start), day(x.start));
+        EXPECT_EQ(day(m.finish), day(x.finish));
+        // MPX writes durations rounded to two decimals ("0.13d" for an eighth of a day).
+        const std::int64_t hundredth =
+            DurationText::minutesPerUnit(x.duration.unit, mpx) * 10 / 100;
+        EXPECT_LE(std::abs(m.duration.tenthsOfMinute - x.duration.tenthsOfMinute), hundredth / 2)
+            << DurationText::format(m.duration, mpp) << " vs "
+            << DurationText::format(x.duration, mpx);
         ASSERT_EQ(m.predecessors.size(), x.predecessors.size());
         for (std::size_t k = 0; k < x.predecessors.size(); ++k) {
             EXPECT_EQ(m.predecessors[k].predecessorUniqueId, x.predecessors[k].predecessorUniqueId);
@@ -143,61 +114,22 @@ TEST_P(Mpp8Twin, ReadsTheSameScheduleAsItsTwin) {
             EXPECT_EQ(m.predecessors[k].lagUnit, x.predecessors[k].lagUnit);
         }
     }
-    if (isMpx(twin))
-        return;
-    EXPECT_EQ(mpp.resources, other.resources);
-    auto a = mpp.assignments;
-    auto b = other.assignments;
-    const auto byTaskAndResource = [](const ScheduleAssignment& l, const ScheduleAssignment& r) {
-        return std::pair(l.taskUniqueId, l.resourceUniqueId) <
-               std::pair(r.taskUniqueId, r.resourceUniqueId);
-    };
-    std::sort(a.begin(), a.end(), byTaskAndResource);
-    std::sort(b.begin(), b.end(), byTaskAndResource);
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(mpp.calendar, other.calendar);
-}
-
-TEST_P(Mpp8Twin, PrintsTheSameChartAsItsTwin) {
-    SKIP_WITHOUT_CORPUS();
-    const Twin& twin = GetParam();
-    if (!twin.sameDates || isMpx(twin))
-        GTEST_SKIP() << "no twin that keeps the same dates to the minute";
-    Schedule mpp = read(twin.mpp);
-    Schedule xml = read(twin.twin);
-    // Each file's title is its own name; the rest of the chart must not differ. Saving as
-    // Project 98 drops the marks of estimated durations that the later save keeps.
-    mpp.title = xml.title;
-    for (ScheduleTask& task : xml.tasks)
-        task.duration.estimated = false;
-    QTemporaryDir folder;
-    const std::string fromMpp = folder.filePath("mpp.pdf").toStdString();
-    const std::string fromXml = folder.filePath("xml.pdf").toStdString();
-    const int mppPages = GanttPrinter::printPdf(mpp, "Plan", fromMpp, PrintSettings{});
-    const int xmlPages = GanttPrinter::printPdf(xml, "Plan", fromXml, PrintSettings{});
-    EXPECT_EQ(mppPages, xmlPages);
-    const QString printed = pdfText(QString::fromStdString(fromMpp));
-    EXPECT_FALSE(printed.isEmpty());
-    EXPECT_EQ(printed.toStdString(), pdfText(QString::fromStdString(fromXml)).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, Mpp8Twin, testing::ValuesIn(Twins),
                          [](const testing::TestParamInfo<Twin>& param) {
                              std::string name =
-                                 param.param.mpp.substr(0, param.param.mpp.size() - 4) +
-                                 (param.param.twin.ends_with(".mpx") ? "_mpx" : "_mspdi");
+                                 param.param.mpp.substr(0, param.param.mpp.size() - 4);
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
 
-// The files without a twin.
+// Every file of the folder is a row of a twin table or has its known values below.
 TEST(Mpp8Reader, ReadsEveryFileOfTheFolder) {
     SKIP_WITHOUT_CORPUS();
-    std::set<std::string> twinned;
+    std::set<std::string> known = OtherFiles;
     for (const Twin& twin : Twins)
-        twinned.insert(twin.mpp);
-    const std::set<std::string> withoutTwin = {"DurationTest8.mpp", "mpp8flags1.mpp",
-                                               "deleted-resource-assignments-mpp8-project98.mpp"};
+        known.insert(twin.mpp);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus::path(Folder))) {
         const std::string name = entry.path().filename().string();
@@ -205,7 +137,7 @@ TEST(Mpp8Reader, ReadsEveryFileOfTheFolder) {
             continue;
         SCOPED_TRACE(name);
         ++files;
-        EXPECT_TRUE(twinned.contains(name) || withoutTwin.contains(name));
+        EXPECT_TRUE(known.contains(name));
         const Schedule schedule = read(name);
         ASSERT_FALSE(schedule.tasks.empty());
         EXPECT_EQ(schedule.tasks.front().uniqueId, 0);

@@ -55,6 +55,8 @@ struct Twin {
     std::string xml;
     // Project 2000 saved its files on another day than the twin's; only their dates differ.
     bool sameDates = true;
+    // Saving as Project 98 drops the marks of estimated durations.
+    bool estimatedKept = true;
 };
 
 void PrintTo(const Twin& twin, std::ostream* out) {
@@ -74,6 +76,21 @@ std::vector<Twin> corpusTwins() {
         }
         twins.push_back(twin);
     }
+    // Project 98 files beside the MSPDI file of the same schedule (the others have an MPX twin);
+    // the links saved by Project 2000 were scheduled eight working days later.
+    for (const auto& [mpp, xml] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"task-dates-project98-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
+             {"Xtask-dates-project2000-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
+             {"Xtask-dates-project2003-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
+             {"Xtask-durations-project2003-mpp8.mpp", "task-durations-project2003-mspdi.xml"},
+             {"Xtask-flags-project98-mpp8.mpp", "task-flags-project2003-mspdi.xml"},
+             {"Xtask-flags-project2003-mpp8.mpp", "task-flags-project2003-mspdi.xml"},
+             {"task-links-project98-mpp8.mpp", "task-links-project2003-mspdi.xml"},
+             {"task-links-project2000-mpp8.mpp", "task-links-project2003-mspdi.xml"},
+             {"task-links-project2003-mpp8.mpp", "task-links-project2003-mspdi.xml"},
+             {"sample98.mpp", "sample.xml"}})
+        twins.push_back({std::string("mpp8/") + mpp, std::string("mpp8/") + xml,
+                         std::string(mpp) != "task-links-project2000-mpp8.mpp", false});
     std::sort(twins.begin(), twins.end(),
               [](const Twin& a, const Twin& b) { return a.mpp < b.mpp; });
     return twins;
@@ -118,7 +135,7 @@ TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
         EXPECT_EQ(m.duration.tenthsOfMinute, x.duration.tenthsOfMinute);
         if (x.uniqueId != 0) {
             EXPECT_EQ(m.duration.unit, x.duration.unit);
-            EXPECT_EQ(m.duration.estimated, x.duration.estimated);
+            EXPECT_EQ(m.duration.estimated, x.duration.estimated && twin.estimatedKept);
         }
         if (sameMode) {
             EXPECT_EQ(m.manual, x.manual);
@@ -139,9 +156,12 @@ TEST_P(MppTwin, PrintsTheSameChartAsItsTwin) {
     if (!twin.sameDates)
         GTEST_SKIP() << "no twin saved on the same day";
     Schedule mpp = MppReader::read(Corpus + twin.mpp);
-    const Schedule xml = MspdiReader::read(Corpus + twin.xml);
+    Schedule xml = MspdiReader::read(Corpus + twin.xml);
     // Each file's title is its own name; the rest of the chart must not differ.
     mpp.title = xml.title;
+    if (!twin.estimatedKept)
+        for (ScheduleTask& task : xml.tasks)
+            task.duration.estimated = false;
     QTemporaryDir folder;
     const std::string fromMpp = folder.filePath("mpp.pdf").toStdString();
     const std::string fromXml = folder.filePath("xml.pdf").toStdString();
@@ -158,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MppTwin, testing::ValuesIn(corpusTwins()),
                              std::string name =
                                  param.param.mpp.substr(0, param.param.mpp.size() - 4);
                              std::replace(name.begin(), name.end(), '-', '_');
+                             std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });
 

@@ -51,6 +51,10 @@ std::vector<Twin> twins() {
         if (exists(Folder + xml))
             result.push_back({Folder + name, Folder + xml});
     }
+    // Project 98 files with resources or their own calendar beside their MSPDI twins.
+    for (const char* mpp : {"task-links-project98-mpp8.mpp", "task-links-project2003-mpp8.mpp"})
+        result.push_back({std::string("mpp8/") + mpp, "mpp8/task-links-project2003-mspdi.xml"});
+    result.push_back({"mpp8/sample98.mpp", "mpp8/sample.xml"});
     std::sort(result.begin(), result.end(),
               [](const Twin& a, const Twin& b) { return a.mpp < b.mpp; });
     return result;
