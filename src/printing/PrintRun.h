@@ -45,6 +45,9 @@ public:
         // How long a file waits for the PDF printer while another run holds it; none: as long
         // as that takes.
         std::optional<double> lockTimeoutSeconds = std::nullopt;
+        // What the wait for the PDF printer's lock waits with; none: `waiter`. A run that
+        // leaves out its fixed waits still waits here for real.
+        Waiter* lockWaiter = nullptr;
     };
 
     PrintRun(PrintRunHost& host, const Parts& parts);
@@ -70,6 +73,7 @@ private:
     PrintRunHost& m_host;
     MSProject1 m_project;
     Waiter& m_waiter;
+    Waiter& m_lockWaiter;
     ShellNotice& m_shell;
     KeyValueStore& m_pdfPrinterStore;
     char m_separator;
