@@ -611,6 +611,105 @@ TEST(MppReader, LeavesOutALinkBetweenASummaryAndItsSubtask) {
     EXPECT_EQ(links(withLink(plain.tasks[2].uniqueId, plain.tasks[3].uniqueId)), links(plain) + 1);
 }
 
+// Marks of Project 98 rows that no file of the corpus holds, set on one record of sample98.mpp:
+// the row is left out, or kept as a blank row in its place.
+struct Mpp8Mark {
+    std::string name;
+    // Table, record size, the record's unique ID, offset and bits of the mark.
+    std::string table;
+    std::size_t recordSize;
+    int uniqueId;
+    std::size_t at;
+    std::uint8_t bits;
+    std::function<void(const Schedule& plain, const Schedule& marked)> check;
+};
+
+void PrintTo(const Mpp8Mark& mark, std::ostream* out) {
+    *out << mark.name;
+}
+
+class Mpp8Marks : public testing::TestWithParam<Mpp8Mark> {};
+
+TEST_P(Mpp8Marks, LeaveOutOrBlankTheRow) {
+    SKIP_WITHOUT_CORPUS();
+    const Mpp8Mark& mark = GetParam();
+    const std::string name = "mpp8/sample98.mpp";
+    bool found = false;
+    const Schedule marked =
+        parse(repacked(name,
+                       [&](auto& streams) {
+                           Bytes& records = streams["   1/" + mark.table + "/FixFix   0"];
+                           for (std::size_t at = 0; at + mark.recordSize <= records.size();
+                                at += mark.recordSize)
+                               if (static_cast<int>(get32(records, at)) == mark.uniqueId) {
+                                   records[at + mark.at] |= mark.bits;
+                                   found = true;
+                               }
+                       }),
+              "marked.mpp");
+    ASSERT_TRUE(found);
+    mark.check(ScheduleReader::read(Corpus + name), marked);
+}
+
+// The links to and from a task.
+std::size_t linksOf(const Schedule& schedule, int uniqueId) {
+    std::size_t count = 0;
+    for (const ScheduleTask& task : schedule.tasks)
+        for (const ScheduleLink& link : task.predecessors)
+            count += task.uniqueId == uniqueId || link.predecessorUniqueId == uniqueId;
+    return count;
+}
+
+const ScheduleTask* taskOf(const Schedule& schedule, int uniqueId) {
+    for (const ScheduleTask& task : schedule.tasks)
+        if (task.uniqueId == uniqueId)
+            return &task;
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Mpp8Marks,
+    testing::Values(
+        // Unique ID 12 is linked to another task.
+        Mpp8Mark{"BlankRow", "TBkndTask", 316, 12, 8, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     ASSERT_EQ(marked.tasks.size(), plain.tasks.size());
+                     const ScheduleTask* blank = taskOf(marked, 12);
+                     ASSERT_NE(blank, nullptr);
+                     EXPECT_TRUE(blank->blank);
+                     EXPECT_TRUE(blank->name.empty());
+                     EXPECT_EQ(blank->id, taskOf(plain, 12)->id);
+                     ASSERT_GT(linksOf(plain, 12), 0u);
+                     EXPECT_EQ(links(marked), links(plain) - linksOf(plain, 12));
+                 }},
+        Mpp8Mark{"DeletedRow", "TBkndTask", 316, 12, 272, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     EXPECT_EQ(marked.tasks.size(), plain.tasks.size() - 1);
+                     EXPECT_EQ(taskOf(marked, 12), nullptr);
+                     ASSERT_GT(linksOf(plain, 12), 0u);
+                     EXPECT_EQ(links(marked), links(plain) - linksOf(plain, 12));
+                 }},
+        // Link 1 of the file.
+        Mpp8Mark{"DeletedLink", "TBkndCons", 36, 1, 28, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     EXPECT_EQ(links(marked), links(plain) - 1);
+                 }},
+        Mpp8Mark{"DeletedResource", "TBkndRsc", 196, 1, 164, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     ASSERT_EQ(plain.resources.size(), 2u);
+                     ASSERT_EQ(marked.resources.size(), 1u);
+                     EXPECT_NE(marked.resources[0].uniqueId, 1);
+                     // Its assignment goes with it.
+                     for (const ScheduleAssignment& assignment : marked.assignments)
+                         EXPECT_NE(assignment.resourceUniqueId, 1);
+                     EXPECT_LT(marked.assignments.size(), plain.assignments.size());
+                 }},
+        Mpp8Mark{"BlankResource", "TBkndRsc", 196, 1, 8, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     EXPECT_EQ(marked.resources.size(), plain.resources.size() - 1);
+                 }}),
+    [](const testing::TestParamInfo<Mpp8Mark>& param) { return param.param.name; });
+
 TEST(MppReader, ReadsAProject98Template) {
     SKIP_WITHOUT_CORPUS();
     const Schedule plain = ScheduleReader::read(Corpus + "mpp8/task-links-project98-mpp8.mpp");
