@@ -257,6 +257,7 @@ public:
         if (m_lineNumber == 0)
             throw Malformed{"the file is empty"};
         resolveDurations();
+        finishZeroLengthTasksAtTheirStart();
         resolveLinks();
         resolveAssignments();
         resolveCalendar();
@@ -355,7 +356,8 @@ private:
 
     // "14 November 2005 08:00", "Mon 14 Nov '05": day, month word and year in any order the
     // writer's settings give, weekday names skipped.
-    std::optional<ScheduleTime> dateWithMonthName(const std::string& text, bool finish) {
+    std::optional<ScheduleTime> dateWithMonthName(const std::string& text, bool finish,
+                                                  bool* timeGiven) {
         int day = 0, month = 0, year = -1;
         int minutes = finish ? m_defaultFinishTime : m_defaultStartTime;
         std::size_t pos = 0;
@@ -376,6 +378,8 @@ private:
                     }
                 }
                 minutes = timeOfDay(time, text);
+                if (timeGiven)
+                    *timeGiven = true;
             } else if (token[0] == '\'' || std::isdigit(static_cast<unsigned char>(token[0]))) {
                 const bool shortYear = token[0] == '\'';
                 if (shortYear)
@@ -403,8 +407,9 @@ private:
     }
 
     // A date-time field as record 12 says; numeric: the short date calendar exceptions use
-    // whatever the format.
-    std::optional<ScheduleTime> date(const std::string& text, bool finish, bool numeric = false) {
+    // whatever the format. timeGiven: set when the text holds a time of day, not the default.
+    std::optional<ScheduleTime> date(const std::string& text, bool finish, bool numeric = false,
+                                     bool* timeGiven = nullptr) {
         std::string s = trim(text);
         if (s.empty())
             return std::nullopt;
@@ -413,7 +418,7 @@ private:
             return std::nullopt;
         }
         if (!numeric && monthNames())
-            return dateWithMonthName(s, finish);
+            return dateWithMonthName(s, finish, timeGiven);
         if (!numeric && (m_dateFormat == 4 || m_dateFormat == 6 || m_dateFormat == 7 ||
                          (m_dateFormat >= 11 && m_dateFormat <= 19)))
             fail("the date \"" + text.substr(0, 40) +
@@ -450,8 +455,11 @@ private:
             day = numbers[2];
         }
         int minutes = finish ? m_defaultFinishTime : m_defaultStartTime;
-        if (!trim(s.substr(pos)).empty())
+        if (!trim(s.substr(pos)).empty()) {
             minutes = timeOfDay(s.substr(pos), text);
+            if (timeGiven)
+                *timeGiven = true;
+        }
         return dateOf(text, year, month, day, minutes);
     }
 
@@ -787,9 +795,13 @@ private:
             case Start:
                 t.start = date(v, false);
                 break;
-            case Finish:
-                t.finish = date(v, true);
+            case Finish: {
+                bool timeGiven = false;
+                t.finish = date(v, true, false, &timeGiven);
+                if (t.finish && !timeGiven)
+                    m_finishesWithoutTime.push_back(index);
                 break;
+            }
             case Predecessors:
                 predecessors = v;
                 break;
@@ -876,6 +888,17 @@ private:
                 fail("the duration \"" + pending.text.substr(0, 40) + "\" is not valid");
             }
             m_schedule.tasks[pending.task].duration = *d;
+        }
+    }
+
+    // A task of no duration ends where it starts; a finish written without a time would
+    // otherwise take the end of the working day.
+    void finishZeroLengthTasksAtTheirStart() {
+        for (const std::size_t index : m_finishesWithoutTime) {
+            ScheduleTask& t = m_schedule.tasks[index];
+            if (t.duration.tenthsOfMinute == 0 && t.start && t.finish && *t.start < *t.finish &&
+                t.start->dayNumber() == t.finish->dayNumber())
+                t.finish = t.start;
         }
     }
 
@@ -986,6 +1009,8 @@ private:
     std::vector<int> m_resourceCodes;
     std::vector<PendingLink> m_links;
     std::vector<PendingDuration> m_durations;
+    // Tasks whose finish the file gives as a date alone.
+    std::vector<std::size_t> m_finishesWithoutTime;
     std::vector<PendingAssignment> m_assignments;
     std::vector<std::pair<std::size_t, std::string>> m_resourceNames;
     std::unordered_map<int, int> m_resourceById;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -151,9 +153,38 @@ CalendarRecurrence::resolve(const std::vector<CalendarRecurrence>& rules) {
             return a.rank < b.rank;
         return a.exception.from < b.exception.from;
     });
+    // A day is listed once: an entry whose days all lie in entries after it, which decide
+    // them, is left out. Taken from the last back, the days decided so far as disjoint ranges.
+    std::map<std::int64_t, std::int64_t> decided; // first day's minutes -> last day's
+    const auto covered = [&decided](std::int64_t first, std::int64_t last) {
+        auto range = decided.upper_bound(first);
+        if (range == decided.begin())
+            return false;
+        --range;
+        return range->first <= first && last <= range->second;
+    };
+    const auto decide = [&decided](std::int64_t first, std::int64_t last) {
+        auto range = decided.upper_bound(first);
+        if (range != decided.begin() &&
+            std::prev(range)->second + ScheduleTime::MinutesPerDay >= first)
+            --range;
+        while (range != decided.end() && range->first <= last + ScheduleTime::MinutesPerDay) {
+            first = std::min(first, range->first);
+            last = std::max(last, range->second);
+            range = decided.erase(range);
+        }
+        decided.emplace(first, last);
+    };
     std::vector<CalendarException> result;
     result.reserve(ranked.size());
-    for (const auto& r : ranked)
-        result.push_back(r.exception);
+    for (auto r = ranked.rbegin(); r != ranked.rend(); ++r) {
+        const std::int64_t first = r->exception.from.minutes;
+        const std::int64_t last = std::max(first, r->exception.to.minutes);
+        if (covered(first, last))
+            continue;
+        decide(first, last);
+        result.push_back(r->exception);
+    }
+    std::reverse(result.begin(), result.end());
     return result;
 }

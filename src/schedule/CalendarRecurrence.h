@@ -49,6 +49,7 @@ public:
     bool expand(std::vector<CalendarException>& into, std::size_t limit) const;
 
     // The calendar's exceptions from the file's list: expanded, the deciding ones last (a single
-    // date beats any repetition; daily beats yearly, yearly beats monthly, monthly beats weekly).
+    // date beats any repetition; daily beats yearly, yearly beats monthly, monthly beats weekly),
+    // each day listed once: an entry whose days the entries after it all decide is left out.
     static std::vector<CalendarException> resolve(const std::vector<CalendarRecurrence>& rules);
 };

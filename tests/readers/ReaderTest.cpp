@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,6 +97,91 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
                          ::testing::Values("task-finishes", "task-flags", "task-links",
                                            "task-starts", "task-text"),
                          testName);
+
+namespace {
+
+// A task of no duration ends where it starts, whether the MPX file writes its dates with a time
+// or without one; one of a day's duration still ends with the working day.
+struct ZeroLength {
+    const char* name;
+    // The task's Start, Finish and Duration fields, or a corpus MPX file.
+    std::string start;
+    std::string finish;
+    std::string duration;
+    const char* expectedStart;
+    const char* expectedFinish;
+    // A corpus file and its MSPDI twin, the task by unique ID: the finish the twin gives.
+    std::string mpx = {};
+    std::string xml = {};
+    int uniqueId = 0;
+};
+
+void PrintTo(const ZeroLength& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class ZeroLengthFinish : public ::testing::TestWithParam<ZeroLength> {};
+
+std::string minute(const std::optional<ScheduleTime>& time) {
+    if (!time)
+        return "none";
+    int year, month, day, hour, minute;
+    time->toParts(year, month, day, hour, minute);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", year, month, day, hour,
+                  minute);
+    return buffer;
+}
+
+} // namespace
+
+TEST_P(ZeroLengthFinish, IsTheStart) {
+    const ZeroLength& row = GetParam();
+    if (!row.mpx.empty()) {
+        SKIP_WITHOUT_CORPUS();
+        const Schedule mpx = ScheduleReader::read(corpus::path(row.mpx));
+        const Schedule xml = ScheduleReader::read(corpus::path(row.xml));
+        const auto find = [&](const Schedule& s) {
+            const auto task = std::find_if(s.tasks.begin(), s.tasks.end(), [&](const auto& t) {
+                return t.uniqueId == row.uniqueId;
+            });
+            EXPECT_NE(task, s.tasks.end());
+            return task == s.tasks.end() ? ScheduleTask{} : *task;
+        };
+        const ScheduleTask a = find(mpx);
+        const ScheduleTask b = find(xml);
+        EXPECT_EQ(a.duration.tenthsOfMinute, 0);
+        EXPECT_EQ(minute(a.start), minute(b.start));
+        EXPECT_EQ(minute(a.finish), minute(b.finish));
+        return;
+    }
+    const Schedule s =
+        MpxReader::parse("MPX,Microsoft Project for Windows,4.0,ANSI\n"
+                         "12,1,1,480,/,:,,,9,1\n"
+                         "61,90,98,1,40,50,51\n"
+                         "70,1,1,Mark," +
+                             row.duration + "," + row.start + "," + row.finish + "\n",
+                         "zero.mpx");
+    ASSERT_EQ(s.tasks.size(), 1u);
+    EXPECT_EQ(minute(s.tasks[0].start), row.expectedStart);
+    EXPECT_EQ(minute(s.tasks[0].finish), row.expectedFinish);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZeroLengthFinish,
+    ::testing::Values(ZeroLength{"DateOnly", "Fri 17/10/14", "Fri 17/10/14", "0d",
+                                 "2014-10-17 08:00", "2014-10-17 08:00"},
+                      ZeroLength{"DateAndTime", "17/10/14 13:00", "17/10/14 13:00", "0d",
+                                 "2014-10-17 13:00", "2014-10-17 13:00"},
+                      ZeroLength{"StartWithTimeFinishWithout", "17/10/14 17:00", "17/10/14", "0d",
+                                 "2014-10-17 17:00", "2014-10-17 17:00"},
+                      ZeroLength{"ElapsedZero", "17/10/14", "17/10/14", "0ed", "2014-10-17 08:00",
+                                 "2014-10-17 08:00"},
+                      ZeroLength{"OneDay", "17/10/14", "17/10/14", "1d", "2014-10-17 08:00",
+                                 "2014-10-17 17:00"},
+                      ZeroLength{"SavedByProject98", "", "", "", "", "", "mpp8/sample.mpx",
+                                 "mpp8/sample.xml", 3}),
+    [](const ::testing::TestParamInfo<ZeroLength>& param) { return param.param.name; });
 
 TEST(MspdiReader, LinksCarryTypeAndLag) {
     SKIP_WITHOUT_CORPUS();

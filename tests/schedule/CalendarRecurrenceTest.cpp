@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 ScheduleTime date(int year, int month, int day) {
@@ -95,4 +97,30 @@ TEST(CalendarRecurrence, ASingleDayBeatsEveryRepetition) {
     calendar.exceptions = CalendarRecurrence::resolve({single, weekly, daily});
     EXPECT_FALSE(calendar.isWorkingDay(date(2001, 1, 8)));
     EXPECT_TRUE(calendar.isWorkingDay(date(2001, 1, 15)));
+    // Each day once: the single day's entry, not the repetitions' on the same day.
+    const auto onThe8th = std::count_if(
+        calendar.exceptions.begin(), calendar.exceptions.end(), [](const CalendarException& e) {
+            return e.from <= date(2001, 1, 8) && date(2001, 1, 8) <= e.to;
+        });
+    EXPECT_EQ(onThe8th, 1);
+}
+
+TEST(CalendarRecurrence, ADayDecidedLaterIsListedOnce) {
+    CalendarRecurrence first;
+    first.from = first.to = date(2003, 3, 1);
+    CalendarRecurrence again = first;
+    again.working = true;
+    // A range whose days the single days after it do not all decide stays.
+    CalendarRecurrence range;
+    range.from = date(2003, 2, 27);
+    range.to = date(2003, 3, 2);
+    const auto resolved = CalendarRecurrence::resolve({first, range, again});
+    ASSERT_EQ(resolved.size(), 2u);
+    EXPECT_EQ(resolved[0].from, date(2003, 2, 27));
+    EXPECT_EQ(resolved[1].from, date(2003, 3, 1));
+    EXPECT_TRUE(resolved[1].working);
+    ScheduleCalendar calendar;
+    calendar.exceptions = resolved;
+    EXPECT_TRUE(calendar.isWorkingDay(date(2003, 3, 1)));
+    EXPECT_FALSE(calendar.isWorkingDay(date(2003, 3, 2)));
 }

@@ -142,11 +142,10 @@ std::map<int, Calendar> calendars(const MppTableSource& source) {
     if (!fits(meta, 0, MetaHeaderSize) || u32(meta, 0, "the calendar index") != MetaMagic)
         return result;
     const Bytes data = source.fixedData("TBkndCal/FixedData");
-    const bool mpp9 = source.format == 9;
     const MppVarData varData(source.stream("TBkndCal/VarMeta"), source.stream("TBkndCal/Var2Data"),
-                             !mpp9);
-    const std::uint32_t dataKey = mpp9 ? 3 : 8;
-    const bool uidLast = source.format == 14 && source.application >= 15;
+                             source.layout.wideVarEntries);
+    const std::uint32_t dataKey = source.layout.calendarDataKey;
+    const bool uidLast = source.layout.calendarUniqueIdLast;
 
     const std::size_t items = (meta.size() - MetaHeaderSize) / MetaItemSize;
     std::vector<std::uint32_t> sorted;
@@ -202,7 +201,7 @@ ScheduleCalendar MppCalendarTable::readProjectCalendar(const MppTableSource& sou
 
         // Days the calendar leaves to "default" come from its base calendars, then from the
         // project's default week, then from the built-in Monday to Friday.
-        const bool mpp9 = source.format == 9;
+        const bool mpp9 = source.layout.calendarMpp9;
         const std::vector<const Calendar*> chain = BaseCalendarWalk::walk(
             all, project, [](const Calendar& calendar) -> std::optional<int> {
                 if (isBase(calendar))

@@ -10,15 +10,25 @@ constexpr std::size_t HeaderSize = 16;
 constexpr std::size_t ItemHeaderSize = 12;
 } // namespace
 
-MppProps::MppProps(std::vector<std::uint8_t> stream) : m_stream(std::move(stream)) {
+MppProps::MppProps(std::vector<std::uint8_t> stream, ItemHeader header)
+    : m_stream(std::move(stream)) {
     using namespace LittleEndian;
     if (!fits(m_stream, 0, HeaderSize))
         return;
     const std::size_t count = LittleEndian::u16(m_stream, 12, "a property list");
     std::size_t at = HeaderSize;
     for (std::size_t i = 0; i < count && fits(m_stream, at, ItemHeaderSize); ++i) {
-        const std::uint32_t size = LittleEndian::u32(m_stream, at, "a property");
+        std::uint32_t size = LittleEndian::u32(m_stream, at, "a property");
         const std::uint32_t key = LittleEndian::u32(m_stream, at + 4, "a property");
+        if (header == ItemHeader::Mpp8) {
+            // Keys whose third byte is 0x40 give the size first, the others third; a third
+            // word of 0x10000 stands for a four-byte value whatever the first says.
+            const std::uint32_t third = LittleEndian::u32(m_stream, at + 8, "a property");
+            if (third == 0x10000)
+                size = 4;
+            else if ((key >> 16 & 0xFF) != 0x40)
+                size = third;
+        }
         at += ItemHeaderSize;
         if (!fits(m_stream, at, size))
             break;

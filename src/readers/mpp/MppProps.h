@@ -9,10 +9,14 @@
 // A Props stream of a project file: numbered items, each a key and its bytes.
 class MppProps {
 public:
+    // How an item's header gives its size: Project 2000 on store it first; Project 98 in the
+    // header's first or third word, as the key says.
+    enum class ItemHeader { Mpp9On, Mpp8 };
+
     MppProps() = default;
     // Reads every item the stream holds; a stream that ends inside an item keeps the items
     // before it.
-    explicit MppProps(std::vector<std::uint8_t> stream);
+    explicit MppProps(std::vector<std::uint8_t> stream, ItemHeader header = ItemHeader::Mpp9On);
 
     bool has(std::uint32_t key) const { return m_items.contains(key); }
     // The item's bytes; empty when absent.

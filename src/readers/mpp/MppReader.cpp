@@ -5,11 +5,13 @@
 #include "platform/Failure.h"
 #include "readers/mpp/CompoundFile.h"
 #include "readers/mpp/LittleEndian.h"
+#include "readers/mpp/Mpp8Reader.h"
 #include "readers/mpp/MppCalendarTable.h"
 #include "readers/mpp/MppFieldMap.h"
 #include "readers/mpp/MppProps.h"
 #include "readers/mpp/MppRecordView.h"
 #include "readers/mpp/MppResourceTable.h"
+#include "readers/mpp/MppValues.h"
 #include "readers/mpp/MppVarData.h"
 #include "schedule/ReadLimits.h"
 #include "schedule/ScheduleReadError.h"
@@ -22,6 +24,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -29,17 +33,13 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using namespace LittleEndian;
 
-enum class Format { Mpp9, Mpp12, Mpp14 };
-
-struct Identity {
-    Format format = Format::Mpp9;
-    // Major version of the Project that saved the file (9, 12, 14, 15, 16).
-    int application = 9;
-};
+using Format = MppLayout::Format;
 
 // Props keys of the top-level Props stream.
 constexpr std::uint32_t KeyPasswordFlags = 0x35400000;
 constexpr std::uint32_t KeyEncryptionCode = 0x35400007;
+// Present when Project 2000 on saved a Project 98 file: "9,0,2001,0219", "11,3,2007,1529".
+constexpr std::uint32_t KeyApplicationBuild = 0x3540000C;
 
 // Props keys of the project's Props stream.
 constexpr std::uint32_t KeyProjectStart = 0x02400002;
@@ -98,7 +98,8 @@ std::string compObjString(const Bytes& stream, std::size_t& at) {
     return text;
 }
 
-Identity identify(const CompoundFile& file) {
+// The layout of the file's version, from its CompObj stream.
+MppLayout identify(const CompoundFile& file) {
     const std::string compObj = "\x01"
                                 "CompObj";
     if (!file.hasStream(compObj))
@@ -108,17 +109,20 @@ Identity identify(const CompoundFile& file) {
     const std::string userType = compObjString(stream, at);
     const std::string format = compObjString(stream, at);
 
-    Identity identity;
-    if (format == "MSProject.MPP9")
-        identity = {Format::Mpp9, 9};
-    else if (format == "MSProject.MPP12")
-        identity = {Format::Mpp12, 12};
-    else if (format == "MSProject.MPP14")
-        identity = {Format::Mpp14, 14};
-    else if (format == "MSProject.MPP8")
-        throw Failure("it is in the Project 98 format (MPP8), which cannot be read; save it "
-                      "from Project 2000 or later as a .mpp file");
-    else if (format.starts_with("MSProject.MPT"))
+    Format version = Format::Mpp9;
+    int application = 9;
+    if (format == "MSProject.MPP9") {
+        version = Format::Mpp9;
+    } else if (format == "MSProject.MPP12") {
+        version = Format::Mpp12;
+        application = 12;
+    } else if (format == "MSProject.MPP14") {
+        version = Format::Mpp14;
+        application = 14;
+    } else if (format == "MSProject.MPP8" || format == "MSProject.MPT8") {
+        // Which Project saved it is in the top-level Props (mpp8Application).
+        return MppLayout::of(Format::Mpp8, 8);
+    } else if (format.starts_with("MSProject.MPT"))
         throw Failure("it is a Microsoft Project template, not a project file");
     else if (format.starts_with("MSProject.GLOBAL"))
         throw Failure("it is Microsoft Project's global file, not a project file");
@@ -136,21 +140,21 @@ Identity identify(const CompoundFile& file) {
             major = major * 10 + (userType[i] - '0');
         }
         if (major >= 9)
-            identity.application = major;
+            application = major;
     }
-    return identity;
+    return MppLayout::of(version, application);
 }
 
-// A timestamp: tenths of a minute in the day, then days since 1983-12-31.
-std::optional<ScheduleTime> timestamp(std::uint32_t raw) {
-    const std::uint32_t day = raw >> 16;
-    std::uint32_t tenths = raw & 0xFFFF;
-    if (raw == 0xFFFFFFFF || day <= 1)
-        return std::nullopt;
-    if (tenths >= ScheduleTime::MinutesPerDay * 10)
-        tenths = 0;
-    static const std::int64_t epoch = ScheduleTime::fromParts(1983, 12, 31).minutes;
-    return ScheduleTime{epoch + std::int64_t{day} * ScheduleTime::MinutesPerDay + tenths / 10};
+// Project 98 files name no saving application; Project 2000 on add their build.
+int mpp8Application(const MppProps& top) {
+    const std::string build = top.text(KeyApplicationBuild);
+    int major = 0;
+    for (const char c : build) {
+        if (c < '0' || c > '9' || major > 99)
+            break;
+        major = major * 10 + (c - '0');
+    }
+    return major >= 9 ? major : 8;
 }
 
 std::optional<DurationUnit> durationUnit(unsigned code) {
@@ -233,8 +237,7 @@ struct Row {
 };
 
 struct Context {
-    Identity identity;
-    std::string storage;
+    MppLayout layout;
     std::optional<std::uint8_t> xorKey;
     MppProps props;
     MppFieldMap fieldMap;
@@ -329,10 +332,9 @@ void orderByPosition(std::vector<Row>& rows) {
 }
 
 std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
-    const std::string table = context.storage + "/TBkndTask/";
-    const Identity& identity = context.identity;
-    const bool later = identity.format != Format::Mpp9;
-    const bool newLayout = identity.format == Format::Mpp14 && identity.application >= 15;
+    const std::string table = context.layout.storage + "/TBkndTask/";
+    const MppLayout& layout = context.layout;
+    const bool later = layout.rowPositions;
 
     const Bytes meta = readStream(file, table + "FixedMeta");
     Bytes data = readStream(file, table + "FixedData");
@@ -342,7 +344,7 @@ std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
     const Bytes meta2 = later ? optionalStream(file, table + "Fixed2Meta") : Bytes();
     const Bytes data2 = later ? optionalStream(file, table + "Fixed2Data") : Bytes();
     const MppVarData varData(optionalStream(file, table + "VarMeta"),
-                             optionalStream(file, table + "Var2Data"), later);
+                             optionalStream(file, table + "Var2Data"), layout.wideVarEntries);
 
     const std::size_t items = (meta.size() - MetaHeaderSize) / TaskMetaItemSize;
     const std::size_t fullSize = context.fieldMap.recordSize(0);
@@ -360,6 +362,15 @@ std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
     std::vector<std::uint32_t> sorted = offsets;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+
+    // Project can keep a deleted row's record and later write a copy of it that is not marked
+    // deleted but holds no values (sf248.mpp: unique IDs 75, 76, 85 and 87). A unique ID that
+    // has a deleted record is a task only when it has values of its own.
+    std::set<std::int32_t> deletedUniqueIds;
+    for (std::size_t i = PlaceholderRows; i < items; ++i)
+        if ((u32(meta, MetaHeaderSize + i * TaskMetaItemSize, "the task index") & 0x02) &&
+            fits(data, offsets[i], 4))
+            deletedUniqueIds.insert(i32(data, offsets[i], "a task"));
 
     std::map<int, Row> byUniqueId;
     for (std::size_t i = PlaceholderRows; i < items; ++i) {
@@ -394,15 +405,16 @@ std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
         const MppRecordView record(context.fieldMap, data, offset, length, has2 ? &data2 : nullptr,
                                    at2, has2 ? fullSize2 : 0);
         const auto uniqueId = record.value(FieldUniqueId, 4);
-        if (!uniqueId)
+        if (!uniqueId || (deletedUniqueIds.contains(static_cast<std::int32_t>(*uniqueId)) &&
+                          !varData.hasAny(*uniqueId)))
             continue;
         ScheduleTask& task = row.task;
         task.uniqueId = static_cast<std::int32_t>(*uniqueId);
         row.storedId = static_cast<std::int32_t>(record.value(FieldId, 4).value_or(0));
         task.id = row.storedId;
         task.outlineLevel = static_cast<int>(record.value(FieldOutlineLevel, 2).value_or(1));
-        task.start = timestamp(record.value(FieldStart, 4).value_or(0xFFFFFFFF));
-        task.finish = timestamp(record.value(FieldFinish, 4).value_or(0xFFFFFFFF));
+        task.start = MppValues::timestamp(record.value(FieldStart, 4).value_or(0xFFFFFFFF));
+        task.finish = MppValues::timestamp(record.value(FieldFinish, 4).value_or(0xFFFFFFFF));
         task.duration =
             duration(record.value(FieldDuration, 4), record.value(FieldDurationUnits, 2), context);
         task.percentComplete =
@@ -410,17 +422,18 @@ std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
         if (const auto key = context.fieldMap.varKey(FieldName))
             task.name = varData.text(*uniqueId, *key);
 
-        const std::uint8_t milestoneByte = meta[item + (newLayout ? 10 : 8)];
-        task.milestone = (milestoneByte & (newLayout ? 0x02 : 0x20)) != 0;
-        if (identity.format == Format::Mpp14 && meta2ItemSize > 8) {
+        task.milestone = (meta[item + layout.milestoneByte] & layout.milestoneMask) != 0;
+        if (layout.taskModes && meta2ItemSize > 8) {
             const std::uint8_t modeByte = meta2[MetaHeaderSize + i * meta2ItemSize + 8];
-            task.manual = (modeByte & (newLayout ? 0x80 : 0x08)) != 0;
+            task.manual = (modeByte & layout.manualMask) != 0;
         }
         if (task.manual) {
             // A manual task shows its own dates and duration, not the scheduled ones.
-            if (auto start = timestamp(record.value(FieldManualStart, 4).value_or(0xFFFFFFFF)))
+            if (auto start =
+                    MppValues::timestamp(record.value(FieldManualStart, 4).value_or(0xFFFFFFFF)))
                 task.start = start;
-            if (auto finish = timestamp(record.value(FieldManualFinish, 4).value_or(0xFFFFFFFF)))
+            if (auto finish =
+                    MppValues::timestamp(record.value(FieldManualFinish, 4).value_or(0xFFFFFFFF)))
                 task.finish = finish;
             if (const auto manual = record.value(FieldManualDuration, 4);
                 manual && static_cast<std::int32_t>(*manual) >= 0) {
@@ -466,7 +479,7 @@ std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
 }
 
 void readLinks(const CompoundFile& file, const Context& context, std::vector<Row>& rows) {
-    const std::string table = context.storage + "/TBkndCons/";
+    const std::string table = context.layout.storage + "/TBkndCons/";
     if (!file.hasStream(table + "FixedMeta") || !file.hasStream(table + "FixedData"))
         return;
     const Bytes meta = file.stream(table + "FixedMeta");
@@ -474,8 +487,7 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
     unscramble(data, context.xorKey);
     if (!fits(meta, 0, MetaHeaderSize) || u32(meta, 0, "the link index") != MetaMagic)
         damaged("its link index is not readable");
-    const bool newLayout =
-        context.identity.format == Format::Mpp14 && context.identity.application >= 15;
+    const MppLayout& layout = context.layout;
 
     std::map<int, ScheduleTask*> tasks;
     for (Row& row : rows)
@@ -505,13 +517,56 @@ void readLinks(const CompoundFile& file, const Context& context, std::vector<Row
         ScheduleLink link;
         link.predecessorUniqueId = predecessor;
         link.type = static_cast<LinkType>(type);
-        const unsigned units =
-            newLayout ? u16(data, offset + 18, "a link") : u16(data, offset + 14, "a link");
-        link.lagTenthsOfMinute =
-            newLayout ? i32(data, offset + 14, "a link") : i32(data, offset + 16, "a link");
+        const unsigned units = u16(data, offset + layout.linkUnitsAt, "a link");
+        link.lagTenthsOfMinute = i32(data, offset + layout.linkLagAt, "a link");
         link.lagUnit = durationUnit(units).value_or(context.defaultUnit);
         to->second->predecessors.push_back(link);
     }
+}
+
+// Links between a summary task and a task below it, which Project does not allow, and the
+// assignments of tasks and resources the file no longer holds are left out.
+void keepWhatLiveRowsShow(Schedule& schedule) {
+    // Each task's place among the tasks and the end of the rows below it: its subtasks lie
+    // between the two.
+    struct Span {
+        std::size_t place = 0;
+        std::size_t end = 0;
+    };
+    std::unordered_map<int, Span> spans;
+    std::vector<std::pair<int, Span*>> open; // (outline level, span) of the rows above
+    std::size_t place = 0;
+    for (const ScheduleTask& task : schedule.tasks) {
+        if (task.blank)
+            continue;
+        while (!open.empty() && open.back().first >= task.outlineLevel) {
+            open.back().second->end = place;
+            open.pop_back();
+        }
+        Span& span = spans[task.uniqueId];
+        span.place = place++;
+        open.emplace_back(task.outlineLevel, &span);
+    }
+    for (auto& [level, span] : open)
+        span->end = place;
+    const auto below = [](const Span& summary, const Span& task) {
+        return summary.place < task.place && task.place < summary.end;
+    };
+    for (ScheduleTask& task : schedule.tasks) {
+        const auto own = spans.find(task.uniqueId);
+        std::erase_if(task.predecessors, [&](const ScheduleLink& link) {
+            const auto other = spans.find(link.predecessorUniqueId);
+            return own == spans.end() || other == spans.end() ||
+                   below(other->second, own->second) || below(own->second, other->second);
+        });
+    }
+    std::unordered_set<int> resources;
+    for (const ScheduleResource& resource : schedule.resources)
+        resources.insert(resource.uniqueId);
+    std::erase_if(schedule.assignments, [&](const ScheduleAssignment& assignment) {
+        return !spans.contains(assignment.taskUniqueId) ||
+               !resources.contains(assignment.resourceUniqueId);
+    });
 }
 
 } // namespace
@@ -543,32 +598,27 @@ bool MppReader::recognises(std::string_view data) {
 
 Schedule MppReader::readContainer(const CompoundFile& file) {
     Context context;
-    context.identity = identify(file);
-    const char* suffix = context.identity.format == Format::Mpp9    ? "9"
-                         : context.identity.format == Format::Mpp12 ? "12"
-                                                                    : "14";
-    context.storage = std::string("   1") + suffix;
+    context.layout = identify(file);
+    const bool mpp8 = context.layout.isMpp8();
 
-    const MppProps top(readStream(file, std::string("Props") + suffix));
+    const MppProps top(readStream(file, context.layout.topProps),
+                       mpp8 ? MppProps::ItemHeader::Mpp8 : MppProps::ItemHeader::Mpp9On);
     const std::uint32_t passwordFlags = top.u8(KeyPasswordFlags).value_or(0);
     if (passwordFlags & 0x01)
         throw Failure("it is protected by a password");
+    if (mpp8)
+        context.layout = MppLayout::of(Format::Mpp8, mpp8Application(top));
     // Project 2000-2003 scramble some streams of files that have a password.
-    if (context.identity.format == Format::Mpp9 && passwordFlags != 0) {
+    if (context.layout.format == Format::Mpp9 && passwordFlags != 0) {
         const std::uint32_t code = top.u8(KeyEncryptionCode).value_or(0);
         if (code != 0)
             context.xorKey = static_cast<std::uint8_t>(0xFF - code);
     }
 
-    Bytes propsStream = readStream(file, context.storage + "/Props");
+    Bytes propsStream = readStream(file, context.layout.storage + "/Props");
     unscramble(propsStream, context.xorKey);
-    context.props = MppProps(std::move(propsStream));
-    const std::uint32_t mapKey =
-        context.props.has(KeyTaskFieldMap) ? KeyTaskFieldMap : KeyTaskFieldMapCopy;
-    if (!context.props.has(mapKey))
-        damaged("its task field map is missing");
-    context.fieldMap =
-        MppFieldMap(context.props.bytes(mapKey), context.identity.format != Format::Mpp9);
+    context.props = MppProps(std::move(propsStream),
+                             mpp8 ? MppProps::ItemHeader::Mpp8 : MppProps::ItemHeader::Mpp9On);
     context.defaultUnit = durationUnit(context.props.u16(KeyDefaultDurationUnits).value_or(7))
                               .value_or(DurationUnit::Days);
 
@@ -577,7 +627,7 @@ Schedule MppReader::readContainer(const CompoundFile& file) {
     if (schedule.title.empty())
         schedule.title = context.props.text(KeyTitle);
     if (const auto start = context.props.u32(KeyProjectStart))
-        schedule.projectStart = timestamp(*start);
+        schedule.projectStart = MppValues::timestamp(*start);
     if (const auto minutes = context.props.u32(KeyMinutesPerDay);
         minutes && *minutes > 0 && *minutes <= ScheduleTime::MinutesPerDay)
         schedule.minutesPerDay = static_cast<int>(*minutes);
@@ -587,17 +637,28 @@ Schedule MppReader::readContainer(const CompoundFile& file) {
     if (const auto days = context.props.u16(KeyDaysPerMonth); days && *days > 0 && *days <= 31)
         schedule.daysPerMonth = static_cast<int>(*days);
 
+    if (mpp8) {
+        Mpp8Reader::readTables(file, context.layout, context.props, context.defaultUnit, schedule);
+        keepWhatLiveRowsShow(schedule);
+        return schedule;
+    }
+
+    const std::uint32_t mapKey =
+        context.props.has(KeyTaskFieldMap) ? KeyTaskFieldMap : KeyTaskFieldMapCopy;
+    if (!context.props.has(mapKey))
+        damaged("its task field map is missing");
+    context.fieldMap = MppFieldMap(context.props.bytes(mapKey), context.layout.wideVarEntries);
+
     std::vector<Row> rows = readTasks(file, context);
     readLinks(file, context, rows);
     schedule.tasks.reserve(rows.size());
     for (Row& row : rows)
         schedule.tasks.push_back(std::move(row.task));
 
-    const MppTableSource tables{
-        file,           context.storage, std::stoi(suffix), context.identity.application,
-        context.xorKey, context.props};
+    const MppTableSource tables{file, context.layout, context.xorKey, context.props};
     schedule.resources = MppResourceTable::readResources(tables);
     schedule.assignments = MppResourceTable::readAssignments(tables);
     schedule.calendar = MppCalendarTable::readProjectCalendar(tables);
+    keepWhatLiveRowsShow(schedule);
     return schedule;
 }

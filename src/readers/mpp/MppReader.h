@@ -9,9 +9,10 @@
 
 class CompoundFile;
 
-// Reads Microsoft Project's own file format as saved by Project 2000 to 2019 (MPP9, MPP12 and
-// MPP14) into a schedule. What it cannot read fails with ScheduleReadError naming the file and
-// the reason: a password, the Project 98 format, a template or another kind of file, damage.
+// Reads Microsoft Project's own file format as saved by Project 98 to 2019 (MPP8, MPP9, MPP12 and
+// MPP14, and Project 98 templates) into a schedule. What it cannot read fails with
+// ScheduleReadError naming the file and the reason: a password, a later template or another kind
+// of file, damage.
 class MppReader {
 public:
     // From the file's bytes; fileName names the file in a failure.

@@ -44,7 +44,7 @@ constexpr std::size_t MaximumAssignments = 4'000'000;
 
 MppFieldMap fieldMap(const MppTableSource& source, std::uint32_t key, std::uint32_t copy) {
     const std::uint32_t found = source.props.has(key) ? key : copy;
-    return MppFieldMap(source.props.bytes(found), source.format != 9);
+    return MppFieldMap(source.props.bytes(found), source.layout.wideVarEntries);
 }
 
 // The item offsets of a FixedMeta index, and where each record ends: at the next larger offset
@@ -86,7 +86,7 @@ std::vector<ScheduleResource> MppResourceTable::readResources(const MppTableSour
     if (fullSize == 0)
         return {};
     const MppVarData varData(source.stream("TBkndRsc/VarMeta"), source.stream("TBkndRsc/Var2Data"),
-                             source.format != 9);
+                             source.layout.wideVarEntries);
     const Records index = records(meta, ResourceMetaItemSize, "resource index");
     const auto nameKey = map.varKey(FieldResourceName);
 
@@ -134,7 +134,7 @@ std::vector<ScheduleAssignment> MppResourceTable::readAssignments(const MppTable
     if (fullSize == 0)
         return {};
     const MppVarData varData(source.stream("TBkndAssn/VarMeta"),
-                             source.stream("TBkndAssn/Var2Data"), source.format != 9);
+                             source.stream("TBkndAssn/Var2Data"), source.layout.wideVarEntries);
     const Records index = records(meta, AssignmentMetaItemSize, "assignment index");
     const auto unitsAt = map.fixed(FieldAssignmentUnits);
 

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -53,6 +54,8 @@ struct Twin {
     std::string xml;
     // Project 2000 saved its files on another day than the twin's; only their dates differ.
     bool sameDates = true;
+    // Saving as Project 98 drops the marks of estimated durations.
+    bool estimatedKept = true;
 };
 
 void PrintTo(const Twin& twin, std::ostream* out) {
@@ -72,6 +75,21 @@ std::vector<Twin> corpusTwins() {
         }
         twins.push_back(twin);
     }
+    // Project 98 files beside the MSPDI file of the same schedule (the others have an MPX twin);
+    // the links saved by Project 2000 were scheduled eight working days later.
+    for (const auto& [mpp, xml] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"task-dates-project98-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
+             {"Xtask-dates-project2000-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
+             {"Xtask-dates-project2003-mpp8.mpp", "task-dates-project2003-mspdi.xml"},
+             {"Xtask-durations-project2003-mpp8.mpp", "task-durations-project2003-mspdi.xml"},
+             {"Xtask-flags-project98-mpp8.mpp", "task-flags-project2003-mspdi.xml"},
+             {"Xtask-flags-project2003-mpp8.mpp", "task-flags-project2003-mspdi.xml"},
+             {"task-links-project98-mpp8.mpp", "task-links-project2003-mspdi.xml"},
+             {"task-links-project2000-mpp8.mpp", "task-links-project2003-mspdi.xml"},
+             {"task-links-project2003-mpp8.mpp", "task-links-project2003-mspdi.xml"},
+             {"sample98.mpp", "sample.xml"}})
+        twins.push_back({std::string("mpp8/") + mpp, std::string("mpp8/") + xml,
+                         std::string(mpp) != "task-links-project2000-mpp8.mpp", false});
     std::sort(twins.begin(), twins.end(),
               [](const Twin& a, const Twin& b) { return a.mpp < b.mpp; });
     return twins;
@@ -116,7 +134,7 @@ TEST_P(MppTwin, ReadsTheSameScheduleAsItsTwin) {
         EXPECT_EQ(m.duration.tenthsOfMinute, x.duration.tenthsOfMinute);
         if (x.uniqueId != 0) {
             EXPECT_EQ(m.duration.unit, x.duration.unit);
-            EXPECT_EQ(m.duration.estimated, x.duration.estimated);
+            EXPECT_EQ(m.duration.estimated, x.duration.estimated && twin.estimatedKept);
         }
         if (sameMode) {
             EXPECT_EQ(m.manual, x.manual);
@@ -137,9 +155,12 @@ TEST_P(MppTwin, PrintsTheSameChartAsItsTwin) {
     if (!twin.sameDates)
         GTEST_SKIP() << "no twin saved on the same day";
     Schedule mpp = ScheduleReader::read(Corpus + twin.mpp);
-    const Schedule xml = ScheduleReader::read(Corpus + twin.xml);
+    Schedule xml = ScheduleReader::read(Corpus + twin.xml);
     // Each file's title is its own name; the rest of the chart must not differ.
     mpp.title = xml.title;
+    if (!twin.estimatedKept)
+        for (ScheduleTask& task : xml.tasks)
+            task.duration.estimated = false;
     QTemporaryDir folder;
     const std::string fromMpp = folder.filePath("mpp.pdf").toStdString();
     const std::string fromXml = folder.filePath("xml.pdf").toStdString();
@@ -156,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MppTwin, testing::ValuesIn(corpusTwins()),
                              std::string name =
                                  param.param.mpp.substr(0, param.param.mpp.size() - 4);
                              std::replace(name.begin(), name.end(), '-', '_');
+                             std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });
 
@@ -446,10 +468,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PasswordMpp14",
                 [] { return flipped("task-links-project2013-mpp14.mpp", PasswordKey, 8, 0x01); },
                 "it is protected by a password"},
+        Refusal{"PasswordMpp8",
+                [] { return flipped("mpp8/task-links-project98-mpp8.mpp", PasswordKey, 8, 0x01); },
+                "it is protected by a password"},
         Refusal{
-            "Project98Format",
-            [] { return flipped("task-links-project2007-mpp9.mpp", "MSProject.MPP9", 13, 0x01); },
-            "Project 98 format (MPP8)"},
+            "PasswordMpp8SavedByProject2003",
+            [] { return flipped("mpp8/task-links-project2003-mpp8.mpp", PasswordKey, 8, 0x01); },
+            "it is protected by a password"},
+        Refusal{"Mpp8TaskTableCut",
+                [] {
+                    return repacked("mpp8/task-links-project98-mpp8.mpp", [](auto& streams) {
+                        streams["   1/TBkndTask/FixFix   0"].pop_back();
+                    });
+                },
+                "the file is damaged: its task table is not a whole number of records"},
+        Refusal{"Mpp8NoTaskTable",
+                [] {
+                    return repacked("mpp8/task-links-project98-mpp8.mpp", [](auto& streams) {
+                        streams.erase("   1/TBkndTask/FixFix   0");
+                    });
+                },
+                "the stream \"   1/TBkndTask/FixFix   0\" is missing"},
         Refusal{
             "Template",
             [] { return flipped("task-links-project2013-mpp14.mpp", "MSProject.MPP14", 12, 0x04); },
@@ -490,6 +529,195 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "the stream \"   114/TBkndTask/FixedData\" is missing"}),
     [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+// Rows Project deleted stay in the file; the reader leaves them out with their links and
+// assignments, and keeps the live rows in their order.
+struct DeletedRows {
+    std::string file;
+    // The live rows' unique IDs in table order, and the links left.
+    std::vector<int> uniqueIds;
+    std::size_t links;
+};
+
+void PrintTo(const DeletedRows& row, std::ostream* out) {
+    *out << row.file;
+}
+
+class MppDeletedRows : public testing::TestWithParam<DeletedRows> {};
+
+TEST_P(MppDeletedRows, AreNotReadAsTasksLinksOrAssignments) {
+    SKIP_WITHOUT_CORPUS();
+    const Schedule schedule = ScheduleReader::read(Corpus + GetParam().file);
+    std::vector<int> uniqueIds;
+    std::set<int> live;
+    for (const ScheduleTask& task : schedule.tasks) {
+        EXPECT_EQ(task.id, static_cast<int>(uniqueIds.size()));
+        uniqueIds.push_back(task.uniqueId);
+        live.insert(task.uniqueId);
+    }
+    for (const ScheduleTask& task : schedule.tasks)
+        for (const ScheduleLink& link : task.predecessors)
+            EXPECT_TRUE(live.contains(link.predecessorUniqueId)) << link.predecessorUniqueId;
+    EXPECT_EQ(uniqueIds, GetParam().uniqueIds);
+    EXPECT_EQ(links(schedule), GetParam().links);
+    for (const ScheduleAssignment& assignment : schedule.assignments)
+        EXPECT_TRUE(live.contains(assignment.taskUniqueId)) << assignment.taskUniqueId;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, MppDeletedRows,
+    testing::Values(
+        // MPP14 by Project 2010: unique IDs 75, 76, 85 and 87 have deleted records (task index
+        // flag 0x02) and later records not marked deleted but without any values; the summary
+        // task Task1 (86) had a link to its subtask 76 and 87 one to Task2.
+        DeletedRows{"resources-calendars/sf248.mpp", {0, 86, 41}, 0},
+        // MPP8: deletion bits 0x0003 of the task record's word at +272 (0x0002 here; Project
+        // 2003 sets 0x0004 on live rows).
+        DeletedRows{"mpp8/DurationTest8.mpp", {0, 1, 2, 3, 4, 11, 12, 13, 14}, 0}),
+    [](const testing::TestParamInfo<DeletedRows>& param) {
+        std::string name = std::filesystem::path(param.param.file).stem().string();
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// A link from a summary task to its own subtask (Project refuses one) is not read; the same
+// link between two tasks of one level is.
+TEST(MppReader, LeavesOutALinkBetweenASummaryAndItsSubtask) {
+    SKIP_WITHOUT_CORPUS();
+    const std::string name = "mpp8/sample98.mpp";
+    const Schedule plain = ScheduleReader::read(Corpus + name);
+    ASSERT_GE(plain.tasks.size(), 4u);
+    // "First Task" holds "Second Task" and "Third task".
+    ASSERT_TRUE(plain.tasks[1].summary);
+    ASSERT_EQ(plain.tasks[2].outlineLevel, plain.tasks[1].outlineLevel + 1);
+    ASSERT_EQ(plain.tasks[3].outlineLevel, plain.tasks[2].outlineLevel);
+    const auto withLink = [&](int predecessor, int successor) {
+        return parse(repacked(name,
+                              [&](auto& streams) {
+                                  Bytes& links = streams["   1/TBkndCons/FixFix   0"];
+                                  Bytes record(36, 0);
+                                  put32(record, 0, 999);
+                                  put32(record, 12, static_cast<std::uint32_t>(predecessor));
+                                  put32(record, 16, static_cast<std::uint32_t>(successor));
+                                  record[20] = 1; // finish to start
+                                  record[22] = 7; // days
+                                  links.insert(links.end(), record.begin(), record.end());
+                              }),
+                     "linked.mpp");
+    };
+    EXPECT_EQ(links(withLink(plain.tasks[1].uniqueId, plain.tasks[2].uniqueId)), links(plain));
+    EXPECT_EQ(links(withLink(plain.tasks[3].uniqueId, plain.tasks[1].uniqueId)), links(plain));
+    EXPECT_EQ(links(withLink(plain.tasks[2].uniqueId, plain.tasks[3].uniqueId)), links(plain) + 1);
+}
+
+// Marks of Project 98 rows that no file of the corpus holds, set on one record of sample98.mpp:
+// the row is left out, or kept as a blank row in its place.
+struct Mpp8Mark {
+    std::string name;
+    // Table, record size, the record's unique ID, offset and bits of the mark.
+    std::string table;
+    std::size_t recordSize;
+    int uniqueId;
+    std::size_t at;
+    std::uint8_t bits;
+    std::function<void(const Schedule& plain, const Schedule& marked)> check;
+};
+
+void PrintTo(const Mpp8Mark& mark, std::ostream* out) {
+    *out << mark.name;
+}
+
+class Mpp8Marks : public testing::TestWithParam<Mpp8Mark> {};
+
+TEST_P(Mpp8Marks, LeaveOutOrBlankTheRow) {
+    SKIP_WITHOUT_CORPUS();
+    const Mpp8Mark& mark = GetParam();
+    const std::string name = "mpp8/sample98.mpp";
+    bool found = false;
+    const Schedule marked =
+        parse(repacked(name,
+                       [&](auto& streams) {
+                           Bytes& records = streams["   1/" + mark.table + "/FixFix   0"];
+                           for (std::size_t at = 0; at + mark.recordSize <= records.size();
+                                at += mark.recordSize)
+                               if (static_cast<int>(get32(records, at)) == mark.uniqueId) {
+                                   records[at + mark.at] |= mark.bits;
+                                   found = true;
+                               }
+                       }),
+              "marked.mpp");
+    ASSERT_TRUE(found);
+    mark.check(ScheduleReader::read(Corpus + name), marked);
+}
+
+// The links to and from a task.
+std::size_t linksOf(const Schedule& schedule, int uniqueId) {
+    std::size_t count = 0;
+    for (const ScheduleTask& task : schedule.tasks)
+        for (const ScheduleLink& link : task.predecessors)
+            count += task.uniqueId == uniqueId || link.predecessorUniqueId == uniqueId;
+    return count;
+}
+
+const ScheduleTask* taskOf(const Schedule& schedule, int uniqueId) {
+    for (const ScheduleTask& task : schedule.tasks)
+        if (task.uniqueId == uniqueId)
+            return &task;
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Mpp8Marks,
+    testing::Values(
+        // Unique ID 12 is linked to another task.
+        Mpp8Mark{"BlankRow", "TBkndTask", 316, 12, 8, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     ASSERT_EQ(marked.tasks.size(), plain.tasks.size());
+                     const ScheduleTask* blank = taskOf(marked, 12);
+                     ASSERT_NE(blank, nullptr);
+                     EXPECT_TRUE(blank->blank);
+                     EXPECT_TRUE(blank->name.empty());
+                     EXPECT_EQ(blank->id, taskOf(plain, 12)->id);
+                     ASSERT_GT(linksOf(plain, 12), 0u);
+                     EXPECT_EQ(links(marked), links(plain) - linksOf(plain, 12));
+                 }},
+        Mpp8Mark{"DeletedRow", "TBkndTask", 316, 12, 272, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     EXPECT_EQ(marked.tasks.size(), plain.tasks.size() - 1);
+                     EXPECT_EQ(taskOf(marked, 12), nullptr);
+                     ASSERT_GT(linksOf(plain, 12), 0u);
+                     EXPECT_EQ(links(marked), links(plain) - linksOf(plain, 12));
+                 }},
+        // Link 1 of the file.
+        Mpp8Mark{"DeletedLink", "TBkndCons", 36, 1, 28, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     EXPECT_EQ(links(marked), links(plain) - 1);
+                 }},
+        Mpp8Mark{"DeletedResource", "TBkndRsc", 196, 1, 164, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     ASSERT_EQ(plain.resources.size(), 2u);
+                     ASSERT_EQ(marked.resources.size(), 1u);
+                     EXPECT_NE(marked.resources[0].uniqueId, 1);
+                     // Its assignment goes with it.
+                     for (const ScheduleAssignment& assignment : marked.assignments)
+                         EXPECT_NE(assignment.resourceUniqueId, 1);
+                     EXPECT_LT(marked.assignments.size(), plain.assignments.size());
+                 }},
+        Mpp8Mark{"BlankResource", "TBkndRsc", 196, 1, 8, 0x01,
+                 [](const Schedule& plain, const Schedule& marked) {
+                     EXPECT_EQ(marked.resources.size(), plain.resources.size() - 1);
+                 }}),
+    [](const testing::TestParamInfo<Mpp8Mark>& param) { return param.param.name; });
+
+TEST(MppReader, ReadsAProject98Template) {
+    SKIP_WITHOUT_CORPUS();
+    const Schedule plain = ScheduleReader::read(Corpus + "mpp8/task-links-project98-mpp8.mpp");
+    const Schedule templated = parse(
+        flipped("mpp8/task-links-project98-mpp8.mpp", "MSProject.MPP8", 12, 0x04), "Plan.mpt");
+    ASSERT_EQ(templated.tasks.size(), plain.tasks.size());
+    EXPECT_EQ(links(templated), links(plain));
+    EXPECT_EQ(templated.tasks.back().name, plain.tasks.back().name);
+}
 
 TEST(MppReader, IsHowTheServerOpensMppFiles) {
     SKIP_WITHOUT_CORPUS();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -49,6 +50,10 @@ std::vector<Twin> twins() {
         if (exists(Folder + xml))
             result.push_back({Folder + name, Folder + xml});
     }
+    // Project 98 files with resources or their own calendar beside their MSPDI twins.
+    for (const char* mpp : {"task-links-project98-mpp8.mpp", "task-links-project2003-mpp8.mpp"})
+        result.push_back({std::string("mpp8/") + mpp, "mpp8/task-links-project2003-mspdi.xml"});
+    result.push_back({"mpp8/sample98.mpp", "mpp8/sample.xml"});
     std::sort(result.begin(), result.end(),
               [](const Twin& a, const Twin& b) { return a.mpp < b.mpp; });
     return result;
@@ -92,6 +97,12 @@ TEST_P(MppResourceTwin, ResourcesAssignmentsAndCalendarEqualTheTwin) {
     }
 
     EXPECT_EQ(mpp.calendar.workingDays, xml.calendar.workingDays);
+    // Each day is listed once, by the exception that decides it.
+    for (const ScheduleCalendar* calendar : {&mpp.calendar, &xml.calendar}) {
+        std::set<std::string> listed;
+        for (const CalendarException& exception : calendar->exceptions)
+            EXPECT_TRUE(listed.insert(day(exception.from)).second) << day(exception.from);
+    }
     ASSERT_EQ(mpp.calendar.exceptions.size(), xml.calendar.exceptions.size());
     for (std::size_t i = 0; i < mpp.calendar.exceptions.size(); ++i) {
         const auto& x = mpp.calendar.exceptions[i];

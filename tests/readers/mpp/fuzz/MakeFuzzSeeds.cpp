@@ -154,6 +154,72 @@ Bytes cutDown(const std::string& path, const std::string& suffix) {
     return builder.build();
 }
 
+// A Project 98 Props stream with only the items whose keys are kept: an item's size is its
+// header's first word when the key's third byte is 0x40, else its third (0x10000: four bytes).
+Bytes trimmedProps8(const Bytes& props, const std::set<std::uint32_t>& keep) {
+    Bytes out(props.begin(), props.begin() + 16);
+    const std::size_t count = props[12] | props[13] << 8;
+    std::size_t kept = 0;
+    std::size_t at = 16;
+    for (std::size_t i = 0; i < count && at + 12 <= props.size(); ++i) {
+        const std::uint32_t key = get32(props, at + 4);
+        const std::uint32_t third = get32(props, at + 8);
+        const std::uint32_t size =
+            third == 0x10000 ? 4 : ((key >> 16 & 0xFF) == 0x40 ? get32(props, at) : third);
+        const std::size_t end = at + 12 + size + (size & 1);
+        if (end > props.size())
+            break;
+        if (keep.contains(key)) {
+            out.insert(out.end(), props.begin() + static_cast<long>(at),
+                       props.begin() + static_cast<long>(end));
+            ++kept;
+        }
+        at = end;
+    }
+    out[12] = static_cast<std::uint8_t>(kept);
+    out[13] = static_cast<std::uint8_t>(kept >> 8);
+    return out;
+}
+
+Bytes head(const Bytes& bytes, std::size_t length) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(bytes.size(), length)));
+}
+
+// A Project 98 file: its first records of each table and the start of their variable data.
+Bytes cutDown8(const std::string& path) {
+    const CompoundFile file = CompoundFile::open(path);
+    CompoundFileBuilder builder;
+    const std::string compObj = "\x01"
+                                "CompObj";
+    builder.addStream(compObj, file.stream(compObj));
+    builder.addStream("Props", trimmedProps8(file.stream("Props"), {0x35400000, 0x3540000C}));
+    builder.addStream("   1/Props", trimmedProps8(file.stream("   1/Props"),
+                                                  {0x02400002, 0x02400008, 0x0240000E, 0x02400015,
+                                                   0x0240001D, 0x0240001E}));
+    // Table, record size, records kept, variable data kept.
+    for (const auto& [table, size, rows, deferred] :
+         {std::tuple{"TBkndTask", 0, 9, 2048}, std::tuple{"TBkndCons", 36, 4, 0},
+          std::tuple{"TBkndRsc", 196, 6, 512}, std::tuple{"TBkndAssn", 0, 5, 0},
+          std::tuple{"TBkndCal", 36, 8, 2048}}) {
+        const std::string prefix = std::string("   1/") + table + "/";
+        if (!file.hasStream(prefix + "FixFix   0"))
+            continue;
+        const Bytes records = file.stream(prefix + "FixFix   0");
+        std::size_t recordSize = static_cast<std::size_t>(size);
+        if (recordSize == 0) // tasks and assignments: the saver's size
+            recordSize = std::string(table) == "TBkndTask"
+                             ? (records.size() % 316 == 0 ? 316 : 366)
+                             : (records.size() % 204 == 0 ? 204 : 238);
+        builder.addStream(prefix + "FixFix   0",
+                          head(records, recordSize * static_cast<std::size_t>(rows)));
+        if (deferred > 0 && file.hasStream(prefix + "FixDeferFix   0"))
+            builder.addStream(
+                prefix + "FixDeferFix   0",
+                head(file.stream(prefix + "FixDeferFix   0"), static_cast<std::size_t>(deferred)));
+    }
+    return builder.build();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -179,6 +245,10 @@ int main(int argc, char* argv[]) {
           cutDown(more + "calendar-recurring-exceptions-project2010-mpp12.mpp", "12"));
     write(out + "/recurring-mpp14.mpp",
           cutDown(more + "calendar-recurring-exceptions-project2016-mpp14.mpp", "14"));
+    const std::string mpp8 = corpus + "/mpp8/";
+    write(out + "/mpp8-project98.mpp", cutDown8(mpp8 + "sample98.mpp"));
+    write(out + "/mpp8-project2003.mpp", cutDown8(mpp8 + "task-links-project2003-mpp8.mpp"));
+    write(out + "/mpp8-deleted.mpp", cutDown8(mpp8 + "mpp8recurring.mpp"));
     CompoundFileBuilder builder;
     builder.addStream("a/small", Bytes(200, 0x11));
     builder.addStream("a/b/big", Bytes(5000, 0x22));
