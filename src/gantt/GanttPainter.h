@@ -49,6 +49,8 @@ private:
     // One bar of the kind from x0 to x1 on the row whose middle is at mid.
     void paintBar(QPainter& painter, GanttLayout::BarKind kind, double x0, double x1, double mid,
                   int percentComplete) const;
+    // Where the text beside a bar from x0 to x1 starts.
+    static double sideLeftOf(const ScheduleTask& task, double x0, double x1);
 
     const Schedule& m_schedule;
     const GanttLayout& m_layout;
