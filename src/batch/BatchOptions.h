@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AutomationServer.h"
+#include "printing/PrintPageSetup.h"
 
 #include <chrono>
 #include <optional>
@@ -45,6 +46,9 @@ public:
     // How long a file waits for the PDF printer while another run uses it; none: until it is free.
     std::optional<double> lockTimeout;
     static constexpr long MaxCallTimeoutSeconds = 86400;
+    // The page setup asked of Project before each print; nothing unless one of its options is
+    // given.
+    PrintPageSetup pageSetup;
     std::vector<std::string> paths;
 
     // "mpp" when --ext was not given.

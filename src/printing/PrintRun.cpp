@@ -34,7 +34,7 @@ std::shared_ptr<AutomationObject> applicationOf(const std::shared_ptr<Automation
 PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
     : m_host(host), m_project(parts.automation), m_waiter(parts.waiter), m_shell(parts.shell),
       m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
-      m_lockTimeout(parts.lockTimeoutSeconds),
+      m_lockTimeout(parts.lockTimeoutSeconds), m_pageSetup(parts.pageSetup),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
                             parts.clock, *this, [this] { m_host.yield(); }, parts.desktopFolder,
                             parts.separator}) {}
@@ -181,9 +181,12 @@ void PrintRun::printFile(int i) {
                               GetFileName(path, m_separator) + ", so it is not printed");
             return;
         }
-        std::vector<Variant> arguments(10, Variant::omitted());
-        arguments.emplace_back(false);
-        applicationOf(instance)->call("FilePrint", arguments);
+        if (m_pageSetup.any()) {
+            const auto page = m_pageSetup.pageArguments();
+            if (!page.empty())
+                applicationOf(instance)->call("FilePageSetupPage", {}, page);
+        }
+        applicationOf(instance)->call("FilePrint", m_pageSetup.printArguments());
     });
     report.step(23, [&] { m_host.setBusy(true); });
     report.step(24, [&] { need(instance).call("quit", {Variant(std::int16_t{0})}); });

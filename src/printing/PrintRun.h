@@ -3,6 +3,7 @@
 #include "common/ErrorReportSink.h"
 #include "printing/MSProject1.h"
 #include "printing/PDFprint.h"
+#include "printing/PrintPageSetup.h"
 
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ public:
         // How long a file waits for the PDF printer while another run holds it; none: as long
         // as that takes.
         std::optional<double> lockTimeoutSeconds = std::nullopt;
+        // Asked of Project before each FilePrint; nothing when empty.
+        PrintPageSetup pageSetup = {};
     };
 
     PrintRun(PrintRunHost& host, const Parts& parts);
@@ -74,6 +77,7 @@ private:
     KeyValueStore& m_pdfPrinterStore;
     char m_separator;
     std::optional<double> m_lockTimeout;
+    PrintPageSetup m_pageSetup;
     PDFprint m_pdf;
     bool m_isPrinting = false;
     int m_failures = 0;
