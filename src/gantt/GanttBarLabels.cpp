@@ -40,6 +40,7 @@ std::vector<GanttBarLabels::Label> GanttBarLabels::compute(const Schedule& sched
     const auto resources = resourceTexts(schedule);
     const QFontMetricsF metrics = GanttFonts::metrics(fontPoints);
     std::vector<Label> labels(rows.size());
+    std::unordered_map<std::string, double> widths;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& task = schedule.tasks[rows[r]];
         if (task.blank || !task.start || task.summary)
@@ -52,7 +53,14 @@ std::vector<GanttBarLabels::Label> GanttBarLabels::compute(const Schedule& sched
                 continue;
             labels[r].text = text->second;
         }
-        labels[r].width = metrics.horizontalAdvance(QString::fromStdString(labels[r].text));
+        // Many bars carry the same text (one crew on many tasks): each text is measured once.
+        const auto known = widths.find(labels[r].text);
+        if (known != widths.end()) {
+            labels[r].width = known->second;
+        } else {
+            labels[r].width = metrics.horizontalAdvance(QString::fromStdString(labels[r].text));
+            widths.emplace(labels[r].text, labels[r].width);
+        }
     }
     return labels;
 }

@@ -67,12 +67,17 @@ GanttTableColumns GanttTableColumns::compute(const Schedule& schedule,
         const auto& task = schedule.tasks[rows[r]];
         if (task.blank || task.name.empty())
             continue;
+        // No glyph is wider than 1.1 em, nor a character shorter than its UTF-8 byte: a short
+        // name fits the usual width unmeasured.
+        const double indent = indentOf(task, indentPerLevel);
+        if (static_cast<double>(task.name.size()) * 1.1 * fontPoints + padding + indent <=
+            narrowestName)
+            continue;
         // The cell shows a few dozen characters; measuring a longer name costs time for nothing.
         std::string name = task.name;
         ReadLimits::capText(name);
         const auto& metrics = task.summary ? bold : plain;
-        needs[r] = metrics.horizontalAdvance(QString::fromStdString(name)) + padding +
-                   indentOf(task, indentPerLevel);
+        needs[r] = metrics.horizontalAdvance(QString::fromStdString(name)) + padding + indent;
         widest = std::max(widest, needs[r]);
     }
     const double width = std::min(bound, std::ceil(widest));
