@@ -10,6 +10,7 @@
 
 class KeyLock;
 class PrintRunHost;
+class PrinterWait;
 
 // The print run: every entry of the print list, in order, opened read-only in a new Microsoft
 // Project instance, given the chosen printer, printed, and closed, with a pause after each. A
@@ -32,6 +33,7 @@ public:
         NoFiles, // the list was empty
         Stopped, // Project was running and the user chose not to go on
         Done,
+        Stalled, // the printer stalled and the run stopped before the next file
     };
 
     struct Parts {
@@ -49,6 +51,10 @@ public:
         // What the wait for the PDF printer's lock waits with; none: `waiter`. A run that
         // leaves out its fixed waits still waits here for real.
         Waiter* lockWaiter = nullptr;
+        // Instead of the pause after each file: a wait until the printer has finished the
+        // file's print (none for the PDF printer, whose print is finished when FilePrint
+        // returns). None: the pause.
+        PrinterWait* printerWait = nullptr;
         // Asked of Project before each FilePrint; nothing when empty.
         PrintPageSetup pageSetup = {};
     };
@@ -64,7 +70,8 @@ public:
     PDFprint& pdf() { return m_pdf; }
 
 private:
-    void printFile(int index);
+    // Returns false when the run is to stop after this file.
+    bool printFile(int index);
     bool printerIsPdf();
     // The PDF printer's lock, waited for while another run holds it (the progress text says
     // so); fails when the wait's limit has passed.
@@ -81,6 +88,7 @@ private:
     KeyValueStore& m_pdfPrinterStore;
     char m_separator;
     std::optional<double> m_lockTimeout;
+    PrinterWait* m_printerWait;
     PrintPageSetup m_pageSetup;
     PDFprint m_pdf;
     bool m_isPrinting = false;
