@@ -148,7 +148,7 @@ protected:
     PrintRun::Outcome run(PrinterWait& printerWait) {
         PrintRun printRun(host, PrintRun::Parts{automation, store, files, shell, waiter, clock,
                                                 [] { return std::string("C:\\Desk\\"); }, '\\', 1.0,
-                                                &printerWait});
+                                                nullptr, &printerWait});
         return printRun.run();
     }
 
