@@ -2,7 +2,8 @@
 #
 #   PREFIX/lib/tandorel/   the executables and everything the program looks for beside itself
 #   PREFIX/bin/            tandorel and tandorel-batch, relative symbolic links into that folder
-#   PREFIX/share/          desktop entry, icon theme, AppStream metainfo, man page, copyright
+#   PREFIX/share/          desktop entry, icon theme, AppStream metainfo, man pages, copyright
+#   PREFIX/lib/systemd/user/  tandorel-watch@.service, the folder watch as a user service
 #
 # The program finds its folder through /proc/self/exe, which resolves the links, so the tree
 # works wherever it is unpacked.
@@ -40,13 +41,18 @@ configure_file(${tandorel_dist}/${TANDOREL_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/${TANDOREL_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${TANDOREL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
-install(FILES ${tandorel_dist}/tandorel-batch.1 DESTINATION share/man/man1)
+install(FILES ${tandorel_dist}/tandorel.1 ${tandorel_dist}/tandorel-batch.1
+        DESTINATION share/man/man1)
 install(FILES ${tandorel_dist}/copyright DESTINATION share/doc/tandorel)
+# The folder watch as a systemd user service, one instance a folder.
+install(FILES ${tandorel_dist}/systemd/tandorel-watch@.service
+        DESTINATION lib/systemd/user)
 
 # The Debian package: scripts/package runs cpack in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tandorel)
 set(CPACK_PACKAGE_VENDOR "The Tandorel developers")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT "The Tandorel developers <maintainers@tandorel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print many project schedules in one unattended run")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -4,6 +4,8 @@
 #include "platform/Failure.h"
 #include "printing/PrintRun.h"
 
+#include <cctype>
+
 BatchHost::BatchHost(std::vector<BatchList::Entry> entries, Choices choices, std::ostream& err,
                      std::function<void()> yield,
                      std::function<void(const std::string&)> interruptText)
@@ -44,16 +46,23 @@ std::string BatchHost::pauseText() {
 void BatchHost::setProgressValue(double) {}
 
 void BatchHost::setProgressText(const std::string& text) {
+    // The progress text of a file's own steps; the run reads every entry once before the first.
+    const bool processing = text.rfind(PrintRun::ProcessingPrefix, 0) == 0 && m_inFile;
+    if (processing && fileStarted)
+        fileStarted(m_current);
+    if (m_choices.quiet)
+        return;
     if (text.rfind(PrintRun::WaitingPrefix, 0) == 0) {
         m_err << text << "\n" << std::flush;
         return;
     }
-    if (text.rfind(PrintRun::ProcessingPrefix, 0) != 0 || !m_inFile)
+    if (!processing)
         return;
     // The path as given, so that files of the same name in different folders are told apart.
-    m_err << PrintRun::ProcessingPrefix << m_entries[static_cast<std::size_t>(m_current - 1)].shown
-          << " (" << m_current << "/" << m_entries.size() << ")\n"
-          << std::flush;
+    m_err << PrintRun::ProcessingPrefix << m_entries[static_cast<std::size_t>(m_current - 1)].shown;
+    if (m_choices.counted)
+        m_err << " (" << m_current << "/" << m_entries.size() << ")";
+    m_err << "\n" << std::flush;
 }
 
 void BatchHost::setBusy(bool) {}
@@ -100,6 +109,9 @@ void BatchHost::fileFinished(int position) {
               << std::flush;
     }
     tellInterruptText();
+    if (fileEnded)
+        fileEnded(FileEnd{position, m_firstFailure.empty(),
+                          m_firstFailure.empty() ? std::string() : reason(m_firstFailure)});
 }
 
 void BatchHost::printerStalled(int position, const std::string& printerText, bool runStops) {
@@ -126,7 +138,9 @@ std::vector<std::string> BatchHost::notPrintedFiles() const {
 
 void BatchHost::showErrorReport(const std::string& text) {
     if (m_choices.verbose)
-        m_err << reportLines(text) << std::flush;
+        m_err << stepLine(text, m_inFile ? m_entries[static_cast<std::size_t>(m_current - 1)].shown
+                                         : std::string())
+              << std::flush;
     if (m_inFile) {
         // The first failure of a file is its cause; the steps after it fail for want of what
         // it did not make.
@@ -191,19 +205,22 @@ void BatchHost::tellInterruptText() {
         m_interruptText(interruptText());
 }
 
-std::string BatchHost::reportLines(const std::string& text) {
-    // One report a paragraph, with the line breaks a terminal or a log shows.
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            lines += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            lines += text[i];
-        }
+std::string BatchHost::stepLine(const std::string& text, const std::string& file) {
+    // "DESCRIPTION\r\nin LOCATION at line N\r\rPlease email ...": the window's report box.
+    std::string step;
+    const std::string atLine = " at line ";
+    const std::size_t location = text.find("\r\nin ");
+    if (const std::size_t at = text.find(atLine, location == std::string::npos ? 0 : location);
+        location != std::string::npos && at != std::string::npos) {
+        for (std::size_t i = at + atLine.size();
+             i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+            step += text[i];
     }
-    return "Application Error: " + lines + "\n";
+    std::string reasonText;
+    for (const char c : description(text))
+        reasonText += c == '\r' || c == '\n' ? ' ' : c;
+    return "tandorel-batch: " + (file.empty() ? std::string() : file + ": ") +
+           (step.empty() ? std::string() : "step " + step + ": ") + reasonText + "\n";
 }
 
 std::string BatchHost::description(const std::string& text) {

@@ -9,7 +9,7 @@
 
 // The unattended command as the print run's host: the list and choices come from its arguments,
 // progress and failures go to standard error, and nothing is asked. A failed file is one line
-// naming it and the first failure; with `verbose` every failed step's full report comes too.
+// naming it and the first failure; with `verbose` every failed step is a line of its own too.
 class BatchHost : public PrintRunHost {
 public:
     struct Choices {
@@ -18,7 +18,19 @@ public:
         std::string pdfFolder; // used with the PDF printer
         bool force = false;
         bool verbose = false;
+        bool quiet = false;  // only the failures: no progress lines
+        bool counted = true; // progress lines say "(2/5)"
     };
+
+    // How a file of the list ended, for the run's report.
+    struct FileEnd {
+        int position = 0;
+        bool printed = false;
+        std::string reason; // the first failure, shortened; empty when printed
+    };
+    // Told when a file's steps begin (its progress text), and when they are over.
+    std::function<void(int position)> fileStarted;
+    std::function<void(const FileEnd&)> fileEnded;
 
     // `interruptText` is given, whenever it changes, what an interruption at that moment
     // should say.
@@ -58,8 +70,9 @@ public:
     // What an interruption now says: where the run stood, which files were done.
     std::string interruptText() const;
 
-    // A report as standard error shows it.
-    static std::string reportLines(const std::string& text);
+    // A report as --verbose shows it: one line, the step and the reason ("step 16: Object
+    // variable not set"), the file's path before it when it is one file's.
+    static std::string stepLine(const std::string& text, const std::string& file = {});
     // The failure a report tells of, without its location and the request to send it.
     static std::string description(const std::string& text);
     // The description shortened for a line that already names the file: "Cannot open "x": it

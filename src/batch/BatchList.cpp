@@ -79,6 +79,7 @@ bool BatchList::Add(const std::string& path, const std::vector<std::string>& ext
     const auto attributes = m_files.Attributes(path);
     if (!attributes) {
         m_err << "tandorel-batch: no such file or folder: " << path << "\n";
+        m_skipped.push_back({path, "no such file or folder"});
         return false;
     }
     if (!(*attributes & FileSystem::Directory)) {
@@ -89,11 +90,13 @@ bool BatchList::Add(const std::string& path, const std::vector<std::string>& ext
     int reports = 0;
     CallbackReportSink scanErrors([&](const std::string& text) {
         ++reports;
+        const std::string line =
+            "while looking through " + path + ": " + BatchHost::description(text);
+        m_skipped.push_back({path, line});
         if (m_verbose)
-            m_err << BatchHost::reportLines(text);
+            m_err << BatchHost::stepLine(text, path);
         else
-            m_err << "tandorel-batch: while looking through " << path << ": "
-                  << BatchHost::description(text) << "\n";
+            m_err << "tandorel-batch: " << line << "\n";
     });
     // One reading of the tree for every extension; with one extension the listing leaves out
     // the other files, and only a tree without a match is read again for what it holds instead.
@@ -136,7 +139,9 @@ bool BatchList::Add(const std::string& path, const std::vector<std::string>& ext
         std::vector<std::pair<std::string, int>> found(others.begin(), others.end());
         std::stable_sort(found.begin(), found.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
-        m_err << "tandorel-batch: " << noMatchText(path, extensions, found) << "\n";
+        const std::string text = noMatchText(path, extensions, found);
+        m_err << "tandorel-batch: " << text << "\n";
+        m_skipped.push_back({path, text});
     }
     return !matching.empty() && reports == 0 && passedOver == 0;
 }

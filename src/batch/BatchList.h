@@ -26,6 +26,12 @@ public:
     bool Add(const std::string& path, const std::vector<std::string>& extensions);
 
     const std::vector<Entry>& entries() const { return m_entries; }
+    // The paths that gave no file, or whose scan failed, each with the reason told.
+    struct Skipped {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Skipped>& skipped() const { return m_skipped; }
 
     // The path as one line shows it: a byte that is no valid UTF-8 character, or a control
     // character, as "\xHH", and "\" doubled.
@@ -44,4 +50,5 @@ private:
     std::ostream& m_err;
     bool m_verbose;
     std::vector<Entry> m_entries;
+    std::vector<Skipped> m_skipped;
 };

@@ -57,8 +57,29 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
         {"--from DATE", "print the timescale from this date (YYYY-MM-DD)"},
         {"--to DATE", "print the timescale up to this date (YYYY-MM-DD)"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
-        {"--verbose", "show every failed step's full report"},
+        {"--verbose", "show every failed step as a line: the step, its reason"},
         {"--list-printers", "print the printers that can be used, one a line"},
+        {"--files-from FILE", "print the paths listed in FILE too, one a line, after\n"
+                              "those given (\"-\": standard input); blank lines and\n"
+                              "lines that start with # are skipped; a relative path\n"
+                              "is taken from FILE's folder; may be repeated"},
+        {"--report FILE", "write a line for each file as the run goes: input,\n"
+                          "status (printed, failed, skipped, interrupted), PDF,\n"
+                          "pages, seconds, reason; CSV with a header, JSON lines\n"
+                          "when FILE ends in .json; an existing FILE is replaced"},
+        {"--report-append", "add to an existing --report FILE, not replacing it"},
+        {"-q, --quiet", "print nothing when every file went through; else only\n"
+                        "the failures and the summary"},
+        {"--watch FOLDER", "keep running: print every file (by --ext) that comes\n"
+                           "into the folder tree or is written there, once it is\n"
+                           "complete, and again when it changes; SIGTERM or\n"
+                           "Ctrl+C ends the watch after the current file"},
+        {"--settle SECONDS", "with --watch: a file is complete once its size and\n"
+                             "time have stayed the same that long (default: 2)"},
+        {"--watch-new-only", "with --watch: leave out the files there at the start"},
+        {"--done DIR", "with --watch: move each printed input into DIR, never\n"
+                       "replacing a file there (\"plan (2).mpp\")"},
+        {"--failed DIR", "with --watch: move each input that failed into DIR"},
         {"--help", "show this help"},
         {"--version", "show the version"},
     };
@@ -88,13 +109,21 @@ std::string BatchOptions::usage() {
         usage += '\n';
     }
     usage += "\n"
-             "Progress, errors and a closing summary go to standard error; standard output\n"
-             "carries only the list of --dry-run, the printers of --list-printers, this help\n"
-             "and the version.\n"
-             "Exit status: 0 when every file was printed, 1 when any file or path failed,\n"
-             "2 for bad usage (a bad option, an unknown printer, no printer at all, a PDF\n"
-             "folder that cannot be made or written, a printer that rejects jobs, or with\n"
-             "--wait-for-printer one that is stopped), found before the first file.\n";
+             "Progress, errors and a closing summary go to standard error (with --quiet\n"
+             "only the failures and the summary, when anything failed); standard output\n"
+             "carries only the list of --dry-run, the printers of --list-printers, this\n"
+             "help and the version.\n"
+             "Exit status:\n"
+             "  0    every file was printed; with --watch, the watch ended on SIGTERM or\n"
+             "       Ctrl+C after its current file\n"
+             "  1    a file or path failed, or the printer stalled; with --watch, the\n"
+             "       folder went away\n"
+             "  2    bad usage, found before the first file: a bad option, an unknown\n"
+             "       printer, no printer at all, a PDF folder that cannot be made or\n"
+             "       written, a list or report that cannot be read or written, a printer\n"
+             "       that rejects jobs, or with --wait-for-printer one that is stopped\n"
+             "  130  stopped by Ctrl+C (without --watch): at once, after a line saying\n"
+             "       which files were done\n";
     return usage;
 }
 
@@ -120,6 +149,19 @@ void BatchOptions::addExtensions(const std::string& value, std::vector<std::stri
             return;
         begin = comma + 1;
     }
+}
+
+double BatchOptions::seconds(const std::string& option, const std::string& text, double least,
+                             double most) {
+    std::size_t used = 0;
+    double value = -1;
+    try {
+        value = std::stod(text, &used);
+    } catch (const std::exception&) {
+    }
+    if (text.empty() || used != text.size() || !(value >= least) || value > most)
+        throw UsageError(option + " must be a number of seconds, not \"" + text + "\"");
+    return value;
 }
 
 BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
@@ -234,6 +276,34 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
                 throw UsageError("--on-stall must be stop or continue, not \"" + choice + "\"");
             options.continueOnStall = choice == "continue";
             printerWaitChoices.push_back(name);
+        } else if (name == "--files-from") {
+            options.filesFrom.push_back(takeValue());
+            if (options.filesFrom.back().empty())
+                throw UsageError("--files-from needs a file (\"-\": standard input)");
+        } else if (name == "--report") {
+            options.report = takeValue();
+            if (options.report->empty())
+                throw UsageError("--report needs a file");
+        } else if (name == "--report-append") {
+            flag(options.reportAppend);
+        } else if (name == "--quiet" || name == "-q") {
+            flag(options.quiet);
+        } else if (name == "--watch") {
+            options.watch = takeValue();
+            if (options.watch->empty())
+                throw UsageError("--watch needs a folder");
+        } else if (name == "--settle") {
+            options.settleSeconds = seconds(name, takeValue(), 0, 3600);
+        } else if (name == "--watch-new-only") {
+            flag(options.watchNewOnly);
+        } else if (name == "--done") {
+            options.doneFolder = takeValue();
+            if (options.doneFolder->empty())
+                throw UsageError("--done needs a folder");
+        } else if (name == "--failed") {
+            options.failedFolder = takeValue();
+            if (options.failedFolder->empty())
+                throw UsageError("--failed needs a folder");
         } else if (name == "--no-wait") {
             flag(options.noWait);
         } else if (name == "--verbose") {
@@ -255,7 +325,17 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
         throw UsageError("--scale cannot go with --pages-wide or --pages-tall");
     if (!printerWaitChoices.empty() && !options.waitForPrinter)
         throw UsageError(printerWaitChoices.front() + " needs --wait-for-printer");
-    if (options.paths.empty() && !options.help && !options.version && !options.listPrinters)
+    const bool watching = options.watch.has_value();
+    if (!watching && (options.watchNewOnly || options.doneFolder || options.failedFolder))
+        throw UsageError("--watch-new-only, --done and --failed go with --watch FOLDER");
+    if (watching && (!options.paths.empty() || !options.filesFrom.empty() || options.dryRun))
+        throw UsageError("--watch FOLDER takes no other path, --files-from or --dry-run");
+    if (options.reportAppend && !options.report)
+        throw UsageError("--report-append goes with --report FILE");
+    if (options.quiet && options.verbose)
+        throw UsageError("--quiet and --verbose exclude each other");
+    if (options.paths.empty() && options.filesFrom.empty() && !watching && !options.help &&
+        !options.version && !options.listPrinters)
         throw UsageError("no file or folder to print");
     return options;
 }

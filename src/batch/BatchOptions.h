@@ -58,11 +58,26 @@ public:
     PrintPageSetup pageSetup;
     std::vector<std::string> paths;
 
+    // Unattended runs: job lists, run reports, quiet runs, a watched folder.
+    std::vector<std::string> filesFrom; // lists of paths, one a line; "-": standard input
+    std::optional<std::string> report;  // CSV, or JSON lines when it ends in ".json"
+    bool reportAppend = false;
+    bool quiet = false;
+    std::optional<std::string> watch; // the folder watched
+    double settleSeconds = 2;         // unchanged that long: the file is complete
+    bool watchNewOnly = false;
+    std::optional<std::string> doneFolder;   // where --watch moves a printed input
+    std::optional<std::string> failedFolder; // ... and one that failed
+
     // "mpp" when --ext was not given.
     std::vector<std::string> wantedExtensions() const;
 
     // Fails with UsageError.
     static BatchOptions parse(const std::vector<std::string>& arguments);
+
+    // A number of seconds from `least` to `most`. Fails with UsageError naming the option.
+    static double seconds(const std::string& option, const std::string& text, double least,
+                          double most);
 
     // One --ext value added to the list: commas separate extensions, a leading "*." or "."
     // is dropped. Fails with UsageError on an empty extension.

@@ -26,6 +26,48 @@ std::string PdfFolder::absolute(const std::string& folder, const std::string& ho
     return error ? expanded : utf8(absolute);
 }
 
+namespace {
+
+// A folder of our own, made only where nothing of that name is, and removed again: it needs the
+// same right as a PDF file, and no file of the user's is ever touched.
+bool canWriteIn(const std::filesystem::path& path, std::error_code& error) {
+    std::random_device random;
+    const std::filesystem::path probe =
+        path / (".tandorel-batch-" + std::to_string(random()) + ".tmp");
+    if (!std::filesystem::create_directory(probe, error) || error)
+        return false;
+    std::filesystem::remove(probe, error);
+    return true;
+}
+
+} // namespace
+
+void PdfFolder::check(const std::string& folder) {
+    std::filesystem::path path = platform::toPath(folder);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        if (!std::filesystem::is_directory(path, error))
+            throw Failure("the PDF folder " + folder + " is not a folder");
+        if (!canWriteIn(path, error))
+            throw Failure("no file can be written in the PDF folder " + folder +
+                          (error ? ": " + error.message() : std::string()));
+        return;
+    }
+    // The nearest folder on its way that is there must be a folder in which one can be made.
+    std::filesystem::path there = path.parent_path();
+    while (!there.empty() && !std::filesystem::exists(there, error) && there != there.parent_path())
+        there = there.parent_path();
+    if (there.empty())
+        there = ".";
+    if (!std::filesystem::is_directory(there, error))
+        throw Failure("the PDF folder " + folder + " cannot be made: " +
+                      std::make_error_code(std::errc::not_a_directory).message());
+    if (!canWriteIn(there, error))
+        throw Failure("the PDF folder " + folder + " cannot be made: " +
+                      (error ? error.message()
+                             : std::make_error_code(std::errc::permission_denied).message()));
+}
+
 bool PdfFolder::prepare(const std::string& folder) {
     const std::filesystem::path path = platform::toPath(folder);
     std::error_code error;
@@ -37,14 +79,8 @@ bool PdfFolder::prepare(const std::string& folder) {
     } else if (!std::filesystem::is_directory(path, error)) {
         throw Failure("the PDF folder " + folder + " is not a folder");
     }
-    // A folder of our own, made only where nothing of that name is, and removed again: it
-    // needs the same right as a PDF file, and no file of the user's is ever touched.
-    std::random_device random;
-    const std::filesystem::path probe =
-        path / (".tandorel-batch-" + std::to_string(random()) + ".tmp");
-    if (!std::filesystem::create_directory(probe, error) || error)
+    if (!canWriteIn(path, error))
         throw Failure("no file can be written in the PDF folder " + folder +
                       (error ? ": " + error.message() : std::string()));
-    std::filesystem::remove(probe, error);
     return made;
 }

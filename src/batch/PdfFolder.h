@@ -12,4 +12,8 @@ public:
     // Makes the folder (and the folders on its way) when it is missing, and sees that a file
     // can be made in it. True when it was made. Fails with Failure, in words for the user.
     static bool prepare(const std::string& folder);
+
+    // What prepare would find, for a dry run: fails as prepare does, but makes no folder (a
+    // folder of its own is made and removed again to see that writing is allowed).
+    static void check(const std::string& folder);
 };

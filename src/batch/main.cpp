@@ -4,6 +4,7 @@
 #include "common/SteadyMonotonicClock.h"
 #include "platform/AutomationServer.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderNotices.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/PrintQueue.h"
@@ -55,5 +56,9 @@ int main(int argc, char* argv[]) {
                             [] { return QDir::homePath().toStdString(); },
                             [] { QCoreApplication::processEvents(); },
                             [&interrupt](const std::string& text) { interrupt.setText(text); },
-                            std::cout, std::cerr});
+                            std::cout, std::cerr, &std::cin,
+                            [&interrupt](RunReport* report, const std::string& line) {
+                                interrupt.setReportLine(report, line);
+                            },
+                            [] { return platform::createFolderNotices(); }});
 }

@@ -37,4 +37,7 @@ public:
     // Ends whatever the back end keeps ready for the next createObject (a spare server process).
     // For the end of a print run: nothing is left running once the run is over.
     virtual void releaseSpare() {}
+    // Whether createObject starts the next spare (true at first). A run that must keep to one
+    // server at a time, such as a folder watch waiting for hours, turns it off.
+    virtual void keepSpare(bool) {}
 };

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+class AppendFile;
 class AutomationServer;
 class FileSystem;
+class FolderNotices;
 class KeyValueStore;
 class PrintQueue;
 class ShellNotice;
@@ -21,5 +23,11 @@ std::unique_ptr<KeyValueStore> createKeyValueStore();
 std::unique_ptr<ShellNotice> createShellNotice();
 // The print system: CUPS, or the Windows spooler.
 std::unique_ptr<PrintQueue> createPrintQueue();
+// Opens a file for lines written at its end, made when missing; `keep` false empties it first.
+// Fails with Failure.
+std::unique_ptr<AppendFile> openAppendFile(const std::string& path, bool keep);
+// The system's folder change notices; none where the system has none (a watcher then looks
+// again from time to time).
+std::unique_ptr<FolderNotices> createFolderNotices();
 
 } // namespace platform

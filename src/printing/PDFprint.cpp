@@ -57,6 +57,8 @@ void PDFprint::beginRun(const std::vector<std::string>& inputs) {
     m_produced.clear();
     m_aside.reset();
     m_waiting.clear();
+    m_outputIndex = 0;
+    m_outputPath.clear();
     m_inputIdentities.clear();
     m_inputPaths.clear();
     for (const std::string& input : inputs) {
@@ -180,6 +182,8 @@ bool PDFprint::CreatePDF_File(const std::string& baseName, int index) {
             m_parts.store.writeStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
         }))
         return false;
+    m_outputIndex = index;
+    m_outputPath = path;
     // A name that the new PDF may not take fails the file before anything there is touched.
     if (!report.step(5, [&] { keepOlderPdf(path); }))
         return false;

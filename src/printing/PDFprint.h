@@ -73,6 +73,12 @@ public:
     // replaced; then nothing was deleted or moved.
     bool CreatePDF_File(const std::string& baseName, int index);
 
+    // The PDF path the store was given for the `index`th file of the run; empty when the
+    // last file prepared was another.
+    std::string outputPathOf(int index) const {
+        return index == m_outputIndex ? m_outputPath : std::string();
+    }
+
     // The name with "<>/\*:?|" turned into spaces, "'", '"', "#", CR and LF removed, and spaces
     // trimmed at both ends.
     static std::string cleanBaseName(const std::string& baseName);
@@ -126,4 +132,6 @@ private:
     // The run's files: their identities, and their paths in a form that ignores letter case.
     std::set<std::string> m_inputIdentities;
     std::set<std::string> m_inputPaths;
+    int m_outputIndex = 0;
+    std::string m_outputPath;
 };

@@ -114,4 +114,56 @@ TEST(ProgramTest, CarriesItsWindowIcon) {
         programBytes.end());
 }
 
+struct ArgumentCase {
+    const char* name;
+    QStringList arguments;
+    int status;
+    const char* outputStart;
+    const char* error;
+};
+
+class ProgramArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+// Without a display: the arguments are answered before any window is thought of.
+TEST_P(ProgramArgumentTest, AnswersWithoutADisplay) {
+    const ArgumentCase& c = GetParam();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    program.setProcessEnvironment(env);
+    program.start(
+        qEnvironmentVariable("TANDOREL_PROGRAM", QStringLiteral(TANDOREL_BIN_DIR "/tandorel")),
+        c.arguments);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.status);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    if (*c.outputStart) {
+        EXPECT_TRUE(out.startsWith(QString::fromUtf8(c.outputStart))) << out.toStdString();
+    } else {
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
+    EXPECT_EQ(err, QString::fromUtf8(c.error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ProgramArgumentTest,
+    ::testing::Values(
+        ArgumentCase{"Help", {"--help"}, 0, "usage: tandorel [--help | --version]\n", ""},
+        ArgumentCase{"Version", {"--version"}, 0, "tandorel " TANDOREL_VERSION "\n", ""},
+        ArgumentCase{"UnknownOption",
+                     {"--colour"},
+                     2,
+                     "",
+                     "tandorel: unknown option --colour; try 'tandorel --help'\n"},
+        ArgumentCase{"AFile",
+                     {"plan.mpp"},
+                     2,
+                     "",
+                     "tandorel: takes no file or argument: plan.mpp; try 'tandorel --help'\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "batch/BatchCommand.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/RunReport.h"
 #include "platform/PlatformServices.h"
 #include "platform/posix/PosixKeyValueStore.h"
 #include "printlist/PathRoutines.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -61,6 +63,7 @@ protected:
     TempTree home;
     std::string storedFolder;
     std::vector<std::string> interruptTexts;
+    std::vector<std::string> interruptReportLines;
     std::ostringstream out;
     std::ostringstream err;
 
@@ -72,12 +75,15 @@ protected:
 
     int run(const std::vector<std::string>& arguments) {
         return BatchCommand::run(
-            arguments,
-            BatchCommand::Parts{
-                automation, *pdfStore, *fileSystem, shell, waiter, clock, printers, queue,
-                monotonic, [this] { return home.path("Desktop") + "/"; },
-                [this] { return storedFolder; }, [this] { return home.root(); }, [] {},
-                [this](const std::string& text) { interruptTexts.push_back(text); }, out, err});
+            arguments, BatchCommand::Parts{
+                           automation, *pdfStore, *fileSystem, shell, waiter, clock, printers,
+                           queue, monotonic, [this] { return home.path("Desktop") + "/"; },
+                           [this] { return storedFolder; }, [this] { return home.root(); }, [] {},
+                           [this](const std::string& text) { interruptTexts.push_back(text); }, out,
+                           err, nullptr,
+                           [this](RunReport*, const std::string& line) {
+                               interruptReportLines.push_back(line);
+                           }});
     }
 
     std::vector<std::string> waits() const {
@@ -106,7 +112,10 @@ class BatchUsageTest : public BatchCommandTest, public ::testing::WithParamInter
 TEST_P(BatchUsageTest, BadUsageExitsWithTwoBeforeTheFirstFile) {
     EXPECT_EQ(run(GetParam().arguments), BatchCommand::BadUsage);
     EXPECT_THAT(err.str(), HasSubstr(GetParam().complaint));
-    EXPECT_EQ(err.str().find("usage: tandorel-batch") != std::string::npos, GetParam().showsUsage);
+    // A bad option is one line and the way to the help, never the whole help.
+    EXPECT_EQ(err.str().find("\nTry 'tandorel-batch --help'.\n") != std::string::npos,
+              GetParam().showsUsage);
+    EXPECT_EQ(err.str().find("usage:"), std::string::npos);
     EXPECT_TRUE(out.str().empty());
     EXPECT_TRUE(log.entries.empty());
 }
@@ -153,6 +162,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--lock-timeout=-1", "/plans/a.mpp"},
                   "--lock-timeout must be a number of seconds",
                   true},
+        UsageCase{"WatchWithPaths",
+                  {"--watch", "/in", "/plans/a.mpp"},
+                  "--watch FOLDER takes no other path",
+                  true},
+        UsageCase{"DoneWithoutWatch", {"--done", "/d", "/plans/a.mpp"}, "go with --watch", true},
+        UsageCase{"AppendWithoutReport",
+                  {"--report-append", "/plans/a.mpp"},
+                  "--report-append goes with --report",
+                  true},
+        UsageCase{"QuietAndVerbose",
+                  {"-q", "--verbose", "/plans/a.mpp"},
+                  "--quiet and --verbose exclude each other",
+                  true},
+        UsageCase{"SettleNotANumber",
+                  {"--watch", "/in", "--settle", "2s"},
+                  "--settle must be a number of seconds, not \"2s\"",
+                  true},
+        UsageCase{"ListUnreadable",
+                  {"--printer", "Office Laser", "--files-from", "/no/such/list.txt"},
+                  "the list /no/such/list.txt cannot be read: No such file or directory",
+                  false},
         UsageCase{"MistypedPrinter",
                   {"--printer", "Veskari PDF Writter", "/plans/a.mpp"},
                   "unknown printer 'Veskari PDF Writter'; did you mean 'Veskari PDF Writer'? "
@@ -308,7 +338,7 @@ TEST_F(BatchCommandTest, PrintsToTheDefaultPrinterWithTheDefaultPauseAndSumsUp) 
     EXPECT_TRUE(out.str().empty());
 }
 
-TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryReport) {
+TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryStepAsALine) {
     // The first file's instance in each of the two runs.
     for (const char* key : {"application1.FileOpen", "application3.FileOpen"})
         automation.failures[key] =
@@ -327,10 +357,10 @@ TEST_F(BatchCommandTest, AFailedFileIsOneLineAndVerboseShowsEveryReport) {
     verbose.insert(verbose.begin(), "--verbose");
     err.str("");
     EXPECT_EQ(run(verbose), BatchCommand::Failed);
-    EXPECT_THAT(err.str(), HasSubstr("Application Error: Cannot open \"/plans/bad.mpp\": it is "
-                                     "not a Microsoft Project file\nin "
-                                     "Orlimbe2021/08/31.Form1.PushButton2_Click at line 15\n"));
-    EXPECT_THAT(err.str(), HasSubstr("at line 16\n"));
+    EXPECT_THAT(err.str(), HasSubstr("tandorel-batch: /plans/bad.mpp: step 15: Cannot open "
+                                     "\"/plans/bad.mpp\": it is not a Microsoft Project file\n"
+                                     "tandorel-batch: /plans/bad.mpp: step 16: "));
+    EXPECT_THAT(err.str(), Not(HasSubstr("Please email")));
     EXPECT_THAT(err.str(), HasSubstr("FAILED /plans/bad.mpp: it is not"));
 }
 
@@ -469,6 +499,38 @@ TEST_F(BatchCommandTest, WithNoWaitTheWaitForThePdfPrinterStaysAndCountsSeconds)
     EXPECT_EQ(run(arguments), BatchCommand::Success) << err.str();
     EXPECT_EQ(waits(), std::vector<std::string>(3, "wait 0.25"));
     EXPECT_EQ(realStore.readString(OutputFileKey, "OutputFile"), home.path("out") + "/a.pdf");
+}
+
+// The report as the run goes: a line for each file when it is done, the paths that gave none,
+// and, should the run be interrupted, a line for the file under way (and none between files).
+TEST_F(BatchCommandTest, TheReportHasALineForEveryFileAndForAnInterruptedOne) {
+    automation.failures["application2.FileOpen"] =
+        "Cannot open \"/plans/bad.mpp\": it is not a Microsoft Project file";
+    const std::string report = home.path("run.csv");
+    EXPECT_EQ(run({"--quiet", "--no-wait", "--printer", "Office Laser", "--report", report,
+                   "/plans/a.mpp", "/plans/bad.mpp", "/plans/gone.mpp"}),
+              BatchCommand::Failed);
+    std::ifstream in(report);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row);)
+        rows.push_back(std::regex_replace(row, std::regex(",[0-9]+\\.[0-9]{2},"), ",S,"));
+    EXPECT_THAT(rows, ElementsAre("input,status,pdf,pages,seconds,reason",
+                                  "/plans/gone.mpp,skipped,,,,no such file or folder",
+                                  "/plans/a.mpp,printed,,,S,",
+                                  "/plans/bad.mpp,failed,,,S,it is not a Microsoft Project file"));
+    EXPECT_THAT(interruptReportLines,
+                ElementsAre("/plans/a.mpp,interrupted,,,,the run was interrupted during this "
+                            "file\n",
+                            "",
+                            "/plans/bad.mpp,interrupted,,,,the run was interrupted during "
+                            "this file\n",
+                            "", ""));
+    // Quiet: only what failed and the summary.
+    EXPECT_EQ(err.str(), "tandorel-batch: no such file or folder: /plans/gone.mpp\n"
+                         "tandorel-batch: FAILED /plans/bad.mpp: it is not a Microsoft Project "
+                         "file\n"
+                         "tandorel-batch: printed 1 of 2 files to Office Laser; failed: "
+                         "/plans/bad.mpp\n");
 }
 
 TEST_F(BatchCommandTest, ARunningProjectStopsTheRunUnlessForced) {

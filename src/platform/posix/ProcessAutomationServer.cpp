@@ -3,14 +3,13 @@
 #include "platform/PlatformServices.h"
 #include "platform/posix/RuntimeSocket.h"
 #include "platform/posix/ServerConnection.h"
+#include "platform/posix/ServerEnvironment.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -34,7 +33,8 @@ void greet(ServerConnection& connection) {
 
 ProcessAutomationServer::ProcessAutomationServer(std::string programFolder,
                                                  std::chrono::milliseconds callTimeout)
-    : m_programFolder(std::move(programFolder)), m_callTimeout(callTimeout) {}
+    : m_programFolder(std::move(programFolder)), m_callTimeout(callTimeout),
+      m_environment(std::make_unique<ServerEnvironment>(ServerEnvironment::ofThisProcess())) {}
 
 ProcessAutomationServer::~ProcessAutomationServer() {
     releaseSpare();
@@ -72,7 +72,8 @@ std::shared_ptr<ServerConnection> ProcessAutomationServer::start(const std::stri
     posix_spawn_file_actions_adddup2(&actions, fromServer[1], STDOUT_FILENO);
     char* argv[] = {const_cast<char*>(executable.c_str()), nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, environ);
+    const int spawned =
+        ::posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv, m_environment->envp());
     posix_spawn_file_actions_destroy(&actions);
     ::close(toServer[0]);
     ::close(fromServer[1]);
@@ -115,6 +116,8 @@ std::shared_ptr<AutomationObject> ProcessAutomationServer::createObject(const st
         greet(*connection);
     }
     // The next instance starts up while this one works.
+    if (!m_keepSpare)
+        return connection->object(0);
     try {
         m_spare = start(executable);
     } catch (const AutomationError&) {

@@ -7,6 +7,7 @@
 #include <string>
 
 class ServerConnection;
+class ServerEnvironment;
 
 // "MSProject.Application" served by our own project server: createObject hands out one
 // tandorel-project-server process from the program's folder for each instance; getActiveObject
@@ -35,6 +36,7 @@ public:
     std::shared_ptr<AutomationObject> getActiveObject(const std::string& progId) override;
     void setCallTimeout(std::chrono::milliseconds timeout) override { m_callTimeout = timeout; }
     void releaseSpare() override;
+    void keepSpare(bool keep) override { m_keepSpare = keep; }
 
     // The process id of the spare, -1 when there is none.
     int sparePid() const;
@@ -45,4 +47,6 @@ private:
     std::string m_programFolder;
     std::chrono::milliseconds m_callTimeout;
     std::shared_ptr<ServerConnection> m_spare;
+    bool m_keepSpare = true;
+    std::unique_ptr<ServerEnvironment> m_environment;
 };
