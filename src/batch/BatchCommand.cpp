@@ -132,7 +132,7 @@ BatchCommand::PrintResult BatchCommand::printEntries(const std::vector<BatchList
                                  options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
                                  parts.clock, parts.desktopFolder, platform::pathSeparator(),
                                  options.lockTimeout, &parts.waiter,
-                                 printerWait ? &*printerWait : nullptr});
+                                 printerWait ? &*printerWait : nullptr, options.pageSetup});
     auto started = std::chrono::steady_clock::now();
     const auto tellInterruptLine = [&](const std::string& line) {
         if (report && parts.interruptReportLine)

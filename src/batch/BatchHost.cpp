@@ -103,10 +103,6 @@ void BatchHost::fileFinished(int position) {
     const std::string& shown = m_entries[static_cast<std::size_t>(m_current - 1)].shown;
     if (m_firstFailure.empty()) {
         m_printedFiles.push_back(shown);
-        if (m_choices.verbose)
-            m_err << "tandorel-batch: printed " << shown << " (" << m_current << "/"
-                  << m_entries.size() << ")\n"
-                  << std::flush;
     } else {
         m_failed.push_back(shown);
         m_err << "tandorel-batch: FAILED " << shown << ": " << reason(m_firstFailure) << "\n"
@@ -116,6 +112,11 @@ void BatchHost::fileFinished(int position) {
     if (fileEnded)
         fileEnded(FileEnd{position, m_firstFailure.empty(),
                           m_firstFailure.empty() ? std::string() : reason(m_firstFailure)});
+    // Said once the file's report line is written: what reads this line may count on it.
+    if (m_firstFailure.empty() && m_choices.verbose)
+        m_err << "tandorel-batch: printed " << shown << " (" << m_current << "/" << m_entries.size()
+              << ")\n"
+              << std::flush;
 }
 
 void BatchHost::printerStalled(int position, const std::string& printerText, bool runStops) {

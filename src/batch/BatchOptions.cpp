@@ -2,6 +2,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A page setup value read from an option, its refusal a usage error naming the option.
+template <typename Read, typename... Arguments>
+auto setupValue(Read read, const Arguments&... arguments) {
+    try {
+        return read(arguments...);
+    } catch (const PrintPageSetup::Invalid& invalid) {
+        throw BatchOptions::UsageError(invalid.what());
+    }
+}
+
+} // namespace
+
 const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
     static const std::vector<OptionLine> lines = {
         {"--printer NAME", "print on this printer (default: the system's default printer);\n"
@@ -33,6 +47,15 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
         {"--lock-timeout SECONDS", "how long a file waits for the PDF printer while another\n"
                                    "run uses it (default: until it is free); a file that\n"
                                    "waited that long fails"},
+        {"--paper NAME", "print on this paper: A3, A4, A5, Letter, Legal or Tabloid"},
+        {"--portrait", "print across the paper's short side (default: landscape)"},
+        {"--scale PERCENT", "print at this size, 1 to 500 percent of the chart's own"},
+        {"--pages-wide N", "fit the chart, text included, to N pages across (1 to 100), never\n"
+                           "below a legible size"},
+        {"--pages-tall N", "fit the chart to N pages down (1 to 100), never below a legible\n"
+                           "size"},
+        {"--from DATE", "print the timescale from this date (YYYY-MM-DD)"},
+        {"--to DATE", "print the timescale up to this date (YYYY-MM-DD)"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
         {"--verbose", "show every failed step as a line (the step, its reason), and\n"
                       "each file printed"},
@@ -217,6 +240,24 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
                 throw UsageError("--lock-timeout must be a number of seconds, not \"" + seconds +
                                  "\"");
             options.lockTimeout = limit;
+        } else if (name == "--paper") {
+            options.pageSetup.paperSize =
+                setupValue(&PrintPageSetup::paperSizeOf, takeValue(), name);
+        } else if (name == "--portrait") {
+            flag(options.pageSetup.portrait);
+        } else if (name == "--scale") {
+            options.pageSetup.percentScale =
+                setupValue(&PrintPageSetup::numberOf, takeValue(), 1, 500, name);
+        } else if (name == "--pages-wide") {
+            options.pageSetup.pagesWide =
+                setupValue(&PrintPageSetup::numberOf, takeValue(), 1, 100, name);
+        } else if (name == "--pages-tall") {
+            options.pageSetup.pagesTall =
+                setupValue(&PrintPageSetup::numberOf, takeValue(), 1, 100, name);
+        } else if (name == "--from") {
+            options.pageSetup.fromDate = setupValue(&PrintPageSetup::dateOf, takeValue(), name);
+        } else if (name == "--to") {
+            options.pageSetup.toDate = setupValue(&PrintPageSetup::dateOf, takeValue(), name);
         } else if (name == "--wait-for-printer") {
             flag(options.waitForPrinter);
         } else if (name == "--printer-timeout") {
@@ -278,6 +319,11 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
             throw UsageError("unknown option " + name);
         }
     }
+    const auto& setup = options.pageSetup;
+    if (setup.fromDate && setup.toDate && *setup.toDate < *setup.fromDate)
+        throw UsageError("--to must not be before --from");
+    if (setup.percentScale && (setup.pagesWide || setup.pagesTall))
+        throw UsageError("--scale cannot go with --pages-wide or --pages-tall");
     if (!printerWaitChoices.empty() && !options.waitForPrinter)
         throw UsageError(printerWaitChoices.front() + " needs --wait-for-printer");
     const bool watching = options.watch.has_value();

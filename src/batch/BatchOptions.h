@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AutomationServer.h"
+#include "printing/PrintPageSetup.h"
 
 #include <chrono>
 #include <optional>
@@ -52,6 +53,9 @@ public:
     bool continueOnStall = false;
     static constexpr long DefaultPrinterTimeoutSeconds = 600;
     static constexpr long MaxCallTimeoutSeconds = 86400;
+    // The page setup asked of Project before each print; nothing unless one of its options is
+    // given.
+    PrintPageSetup pageSetup;
     std::vector<std::string> paths;
 
     // Unattended runs: job lists, run reports, quiet runs, a watched folder.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gantt/GanttBarLabels.h"
+#include "gantt/GanttTableColumns.h"
 #include "schedule/Schedule.h"
 
 #include <cstddef>
@@ -10,12 +12,15 @@
 // Where everything of a printed Gantt chart goes, in points (1/72 inch), before anything is
 // painted: the task table's columns, the rows, the timescale and its tiles, and the pages.
 //
-// Rows are whole on every page. The timescale's tiers are chosen for the span: the finest pair
-// whose labels stay legible with the whole chart one page across, stretched to fill that page.
-// Only a span too long for that is cut into tiles: the first sits right of the table, each
-// further one fills a page of its own, and the scale is stretched so that the last one fills its
-// page too. Pages run down the rows first, then across the tiles, and are numbered in that order
-// from 1. Each page ends in a legend band.
+// Rows are whole on every page; a row whose name wraps is taller. The timescale's tiers are
+// chosen for the span: the finest pair whose labels stay legible with the whole chart one page
+// across, stretched to fill that page, and it runs on past the last bar as far as the text beside
+// a bar reaches, so that no label is cut at the chart's edge. Only a span too long for that is cut
+// into tiles: the first sits right of the table, each further one right of the table's first
+// columns repeated, and the scale is stretched so that the last one fills its page too. Pages run
+// down the rows first, then across the tiles, and are numbered in that order; a page across the
+// first with nothing on it is left out unless blank pages are asked for. Each page ends in a
+// legend band.
 class GanttLayout {
 public:
     struct Options {
@@ -27,15 +32,20 @@ public:
         // The part of the timescale to print; the project's own span when not given.
         std::optional<ScheduleTime> fromDate;
         std::optional<ScheduleTime> toDate;
+        // How many of the table's first columns the pages across the first repeat.
+        int repeatColumns = 2;
+        bool printBlankPages = false;
+        // Stretch the timescale so that the last page across is full, rather than keep the
+        // least legible scale.
+        bool bestPageFitTimescale = true;
+        int firstPageNumber = 1;
     };
 
-    struct Column {
-        std::string title;
-        double width;
-    };
+    using Column = GanttTableColumns::Column;
 
-    // The timescale's two tiers: the lower one's ticks and the upper one's.
-    enum class TimeUnit { Day, Week, Month, Quarter, Year };
+    // The timescale's two tiers: the lower one's ticks and the upper one's. A quarter day is six
+    // hours.
+    enum class TimeUnit { Hour, QuarterDay, Day, Week, Month, Quarter, Year };
 
     // The kinds of bar the legend explains, in the order it shows them.
     enum class BarKind { Task, Progress, Milestone, Summary };
@@ -50,7 +60,8 @@ public:
         std::size_t firstRow; // into rows
         std::size_t rowCount;
         std::size_t tile;
-        bool showsTable; // the first tile's pages carry the task table
+        bool showsTable;          // the first tile's pages carry the whole task table
+        std::size_t tableColumns; // the table's first columns this page shows
     };
 
     // Fails with Failure when the page is too small for one row or for the task table.
@@ -67,19 +78,30 @@ public:
     double legendHeight = 36;
     double legendLineHeight = 10;
     double columnHeaderHeight = 30;
-    double rowHeight = 15;
+    double rowHeight = 15;        // a row of one line
+    double wrappedRowHeight = 24; // a row whose name takes two lines
     double indentPerLevel = 9;
     std::vector<Column> columns;
     double tableWidth = 0;
     // Indexes into the schedule's tasks, in table order (the project summary row is not shown).
     std::vector<std::size_t> rows;
+    // The most rows of one line a page holds.
     std::size_t rowsPerPage = 0;
+    // Where each row starts down the chart, from the top of the first; one more for the end.
+    std::vector<double> rowTops;
+    // By row: how many lines its name takes, and the text right of its bar.
+    std::vector<unsigned char> nameLines;
+    std::vector<GanttBarLabels::Label> sideLabels;
+    // The pages across the first that had nothing on them and were left out.
+    std::size_t blankPagesLeftOut = 0;
 
     ScheduleTime origin; // the timescale's left end
     ScheduleTime end;    // its right end
     double pointsPerDay = 0;
-    // The least points a day at which the tiers' labels stay legible.
+    // The least points a day at which the tiers' labels stay legible, and the most a short
+    // schedule is stretched to.
     static double legiblePointsPerDay(TimeUnit minorUnit);
+    static double mostPointsPerDay(TimeUnit minorUnit);
     TimeUnit minorUnit = TimeUnit::Day;
     TimeUnit majorUnit = TimeUnit::Week;
     double timescaleWidth = 0;
@@ -93,11 +115,26 @@ public:
     double contentLeft() const { return options.margin; }
     double contentWidth() const { return options.pageWidth - 2 * options.margin; }
     double legendTop() const { return options.pageHeight - options.margin - legendHeight; }
-    // The room for the timescale on a page with the table and on one without.
+    // The width of the table's first columns.
+    double columnsWidth(std::size_t count) const;
+    std::size_t repeatedColumns() const;
+    // The room for the timescale on a page with the table and on one further across.
     double firstTileRoom() const { return contentWidth() - tableWidth; }
+    double laterTileRoom() const { return contentWidth() - columnsWidth(repeatedColumns()); }
     // Where a page's timescale starts on the paper.
     double chartLeft(const Page& page) const {
-        return contentLeft() + (page.showsTable ? tableWidth : 0);
+        return contentLeft() + columnsWidth(page.tableColumns);
+    }
+    // A row's top down the chart and its height.
+    double rowTop(std::size_t row) const { return rowTops[row]; }
+    double rowHeightOf(std::size_t row) const { return rowTops[row + 1] - rowTops[row]; }
+    // The height of a page's rows.
+    double bodyHeight(const Page& page) const {
+        return rowTops[page.firstRow + page.rowCount] - rowTops[page.firstRow];
+    }
+    // How many pages print, and the number the last one carries.
+    int lastPageNumber() const {
+        return options.firstPageNumber + static_cast<int>(pages.size()) - 1;
     }
     // The start of the unit that holds the time, and the start of the next.
     static ScheduleTime unitStart(ScheduleTime time, TimeUnit unit);

@@ -13,6 +13,9 @@ struct BarEnds {
     double mid;
     double half; // half the bar's height
     bool milestone;
+    bool labelled; // text is written right of the bar
+    double top;    // the row's top and bottom
+    double bottom;
 };
 
 // Cuts the axis-parallel segment a-b to the rectangle; false when nothing of it is left. A
@@ -40,11 +43,20 @@ std::vector<GanttLinkRouter::Route> GanttLinkRouter::route(const Schedule& sched
             continue;
         const double x0 = layout.xOf(*task.start);
         const double x1 = layout.xOf(task.finish.value_or(*task.start));
-        const double mid = (static_cast<double>(r) + 0.5) * layout.rowHeight;
-        const BarEnds ends = task.milestone
-                                 ? BarEnds{x0 - milestoneHalfWidth, x0 + milestoneHalfWidth, mid,
-                                           milestoneHalfWidth, true}
-                                 : BarEnds{x0, std::max(x0, x1), mid, taskHalfHeight, false};
+        const double top = layout.rowTop(r);
+        const double bottom = top + layout.rowHeightOf(r);
+        const double mid = (top + bottom) / 2;
+        const bool labelled = !layout.sideLabels[r].text.empty();
+        const BarEnds ends = task.milestone ? BarEnds{x0 - milestoneHalfWidth,
+                                                      x0 + milestoneHalfWidth,
+                                                      mid,
+                                                      milestoneHalfWidth,
+                                                      true,
+                                                      labelled,
+                                                      top,
+                                                      bottom}
+                                            : BarEnds{x0,    std::max(x0, x1), mid, taskHalfHeight,
+                                                      false, labelled,         top, bottom};
         bars.emplace(task.uniqueId, ends);
     }
 
@@ -63,14 +75,23 @@ std::vector<GanttLinkRouter::Route> GanttLinkRouter::route(const Schedule& sched
             const BarEnds& b = s->second;
             const bool down = b.mid > a.mid;
             // The successor row's boundary on the predecessor's side.
-            const double between = b.mid + (down ? -0.5 : 0.5) * layout.rowHeight;
+            const double between = down ? b.top : b.bottom;
+            // The predecessor row's boundary on the successor's side: a line leaving a bar with
+            // text beside it turns off the row there, clear of the text.
+            const double away = down ? a.bottom : a.top;
             Route route{link.predecessorUniqueId, task.uniqueId, link.type, {}};
             auto& pts = route.points;
             switch (link.type) {
             case LinkType::FinishToStart: {
                 const double drop = b.milestone ? b.start + milestoneHalfWidth
                                                 : b.start + std::min(3.0, (b.finish - b.start) / 2);
-                if (drop >= a.finish + g)
+                if (drop > a.finish + g && a.labelled)
+                    pts = {{a.finish, a.mid},
+                           {a.finish + g, a.mid},
+                           {a.finish + g, away},
+                           {drop, away},
+                           {drop, b.mid + (down ? -b.half : b.half)}};
+                else if (drop >= a.finish + g)
                     pts = {{a.finish, a.mid},
                            {drop, a.mid},
                            {drop, b.mid + (down ? -b.half : b.half)}};
@@ -86,7 +107,11 @@ std::vector<GanttLinkRouter::Route> GanttLinkRouter::route(const Schedule& sched
             }
             case LinkType::FinishToFinish: {
                 const double turn = std::max(a.finish, b.finish) + g;
-                pts = {{a.finish, a.mid}, {turn, a.mid}, {turn, b.mid}, {b.finish, b.mid}};
+                if (turn > a.finish + g && a.labelled)
+                    pts = {{a.finish, a.mid}, {a.finish + g, a.mid}, {a.finish + g, away},
+                           {turn, away},      {turn, b.mid},         {b.finish, b.mid}};
+                else
+                    pts = {{a.finish, a.mid}, {turn, a.mid}, {turn, b.mid}, {b.finish, b.mid}};
                 break;
             }
             case LinkType::StartToFinish:
@@ -110,8 +135,8 @@ std::vector<GanttLinkRouter::Piece> GanttLinkRouter::piecesOnPage(const Route& r
                                                                   const GanttLayout& layout,
                                                                   const GanttLayout::Page& page) {
     const auto& tile = layout.tiles[page.tile];
-    const double top = static_cast<double>(page.firstRow) * layout.rowHeight;
-    const double bottom = top + static_cast<double>(page.rowCount) * layout.rowHeight;
+    const double top = layout.rowTop(page.firstRow);
+    const double bottom = top + layout.bodyHeight(page);
     const double left = tile.x;
     const double right = tile.x + tile.width;
     const double pageLeft = layout.chartLeft(page);

@@ -1,5 +1,9 @@
 #include "gantt/GanttPainter.h"
 
+#include "gantt/GanttBarLabels.h"
+#include "gantt/GanttFonts.h"
+#include "gantt/GanttKnockout.h"
+#include "gantt/GanttTableColumns.h"
 #include "schedule/DurationText.h"
 #include "schedule/ReadLimits.h"
 
@@ -28,11 +32,7 @@ QString q(const std::string& text) {
 }
 
 QFont font(double points, bool bold = false) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return GanttFonts::font(points, bold);
 }
 
 // A unit's labels, longest first; the timescale shows the first that fits.
@@ -43,7 +43,19 @@ QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
     const QString shortYear = QStringLiteral("'%1").arg(((y % 100) + 100) % 100, 2, 10, QChar('0'));
     const int quarter = (m - 1) / 3 + 1;
     switch (unit) {
+    case TimeUnit::Hour:
+    case TimeUnit::QuarterDay:
+        return {QString::number(h)};
     case TimeUnit::Day:
+        if (upper)
+            return {QStringLiteral("%1 %2 %3, %4")
+                        .arg(QString::fromLatin1(weekdays[t.weekday()]), month)
+                        .arg(d)
+                        .arg(y),
+                    QStringLiteral("%1 %2 %3")
+                        .arg(QString::fromLatin1(weekdays[t.weekday()]), month)
+                        .arg(d),
+                    QStringLiteral("%1 %2").arg(month).arg(d), QString::number(d)};
         return {QString(QChar(weekdays[t.weekday()][0]))};
     case TimeUnit::Week:
         if (!upper)
@@ -67,55 +79,13 @@ QStringList labels(ScheduleTime t, TimeUnit unit, bool upper) {
     return {};
 }
 
-// Non-working days are shaded from this scale on; below it a day is too thin to show.
-constexpr double shadedPointsPerDay = 2;
-
-// A date as the table and the legend show it: "Mon 3/4/24".
-std::string dateText(ScheduleTime time) {
-    int y, m, d, h, mi;
-    time.toParts(y, m, d, h, mi);
-    char text[32];
-    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[time.weekday()], m, d,
-                  ((y % 100) + 100) % 100);
-    return text;
-}
-
-// The texts of one row of the task table, column by column.
-std::vector<std::string> rowTexts(const ScheduleTask& task, const Schedule& schedule) {
-    if (task.blank)
-        return {"", "", "", "", ""};
-    // The cell shows a few dozen characters; eliding a longer name costs time for nothing.
-    std::string name = task.name;
-    ReadLimits::capText(name);
-    return {std::to_string(task.id), name, DurationText::format(task.duration, schedule),
-            task.start ? dateText(*task.start) : "NA", task.finish ? dateText(*task.finish) : "NA"};
-}
-
-QString unitsText(double units) {
-    // Whole percents, as Project shows them.
-    return QString::number(std::llround((units >= 0 && units <= 1e7 ? units : 0) * 100)) + '%';
-}
-
 } // namespace
 
 GanttPainter::GanttPainter(const Schedule& schedule, const GanttLayout& layout,
                            std::string fileName, Style style)
     : m_schedule(schedule), m_layout(layout), m_fileName(std::move(fileName)), m_style(style),
+      m_resourceTexts(GanttBarLabels::resourceTexts(schedule)),
       m_links(GanttLinkRouter::route(schedule, layout)) {
-    std::unordered_map<int, const std::string*> names;
-    for (const auto& resource : schedule.resources)
-        names.emplace(resource.uniqueId, &resource.name);
-    for (const auto& assignment : schedule.assignments) {
-        const auto name = names.find(assignment.resourceUniqueId);
-        if (name == names.end() || name->second->empty())
-            continue;
-        std::string& text = m_resourceTexts[assignment.taskUniqueId];
-        if (!text.empty())
-            text += ", ";
-        text += *name->second;
-        if (std::abs(assignment.units - 1.0) > 0.0005)
-            text += "[" + unitsText(assignment.units).toStdString() + "]";
-    }
 
     // The timescale is short wherever days are wide enough to shade: the whole chart is at most
     // a few pages across then.
@@ -150,10 +120,29 @@ std::string GanttPainter::resourceText(int taskUniqueId) const {
     return text == m_resourceTexts.end() ? std::string() : text->second;
 }
 
+std::string GanttPainter::dateText(ScheduleTime time) {
+    int y, m, d, h, mi;
+    time.toParts(y, m, d, h, mi);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %d/%d/%02d", weekdays[time.weekday()], m, d,
+                  ((y % 100) + 100) % 100);
+    return text;
+}
+
+std::vector<std::string> GanttPainter::rowTexts(const ScheduleTask& task) const {
+    if (task.blank)
+        return {"", "", "", "", ""};
+    // The cell shows a few dozen characters; eliding a longer name costs time for nothing.
+    std::string name = task.name;
+    ReadLimits::capText(name);
+    return {std::to_string(task.id), name, DurationText::format(task.duration, m_schedule),
+            task.start ? dateText(*task.start) : "NA", task.finish ? dateText(*task.finish) : "NA"};
+}
+
 void GanttPainter::paintPage(QPainter& painter, const GanttLayout::Page& page) const {
     painter.save();
     paintHeader(painter);
-    if (page.showsTable)
+    if (page.tableColumns > 0)
         paintTable(painter, page);
     paintTimescale(painter, page);
     paintBars(painter, page);
@@ -217,19 +206,22 @@ void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page)
     }
 
     painter.setFont(font(8));
-    painter.drawText(QRectF(left, textTop, width - 2, 3 * line), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("Page %1").arg(page.number));
+    painter.drawText(
+        QRectF(left, textTop, width - 2, 3 * line), Qt::AlignRight | Qt::AlignVCenter,
+        QStringLiteral("Page %1 of %2").arg(page.number).arg(m_layout.lastPageNumber()));
 }
 
 void GanttPainter::paintTable(QPainter& painter, const GanttLayout::Page& page) const {
     const double top = m_layout.contentTop();
     const double left = m_layout.contentLeft();
     const double bodyTop = top + m_layout.columnHeaderHeight;
-    const double bottom = bodyTop + static_cast<double>(page.rowCount) * m_layout.rowHeight;
+    const double bottom = bodyTop + m_layout.bodyHeight(page);
+    const std::size_t columnCount = std::min(page.tableColumns, m_layout.columns.size());
     painter.setPen(QPen(Qt::black, 0.5));
     painter.setFont(font(8, true));
     double x = left;
-    for (const auto& column : m_layout.columns) {
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        const auto& column = m_layout.columns[c];
         painter.drawRect(QRectF(x, top, column.width, m_layout.columnHeaderHeight));
         painter.drawText(QRectF(x + 2, top, column.width - 4, m_layout.columnHeaderHeight),
                          Qt::AlignCenter, q(column.title));
@@ -239,31 +231,45 @@ void GanttPainter::paintTable(QPainter& painter, const GanttLayout::Page& page) 
     painter.drawLine(QPointF(x, bodyTop), QPointF(x, bottom));
     painter.drawLine(QPointF(left, bottom), QPointF(x, bottom));
 
-    const QFont plain = font(7.5);
-    const QFont bold = font(7.5, true);
-    const QFontMetricsF plainMetrics(plain), boldMetrics(bold);
+    const QFont plain = font(GanttTableColumns::fontPoints);
+    const QFont bold = font(GanttTableColumns::fontPoints, true);
+    const QFontMetricsF plainMetrics = GanttFonts::metrics(GanttTableColumns::fontPoints);
+    const QFontMetricsF boldMetrics = GanttFonts::metrics(GanttTableColumns::fontPoints, true);
+    const double lineHeight = m_layout.wrappedRowHeight - m_layout.rowHeight;
     for (std::size_t r = 0; r < page.rowCount; ++r) {
-        const auto& task = m_schedule.tasks[m_layout.rows[page.firstRow + r]];
-        const double y = bodyTop + static_cast<double>(r) * m_layout.rowHeight;
+        const std::size_t row = page.firstRow + r;
+        const auto& task = m_schedule.tasks[m_layout.rows[row]];
+        const double y = bodyTop + m_layout.rowTop(row) - m_layout.rowTop(page.firstRow);
+        const double height = m_layout.rowHeightOf(row);
         if (!m_style.draft)
-            painter.drawLine(QPointF(left, y + m_layout.rowHeight),
-                             QPointF(x, y + m_layout.rowHeight));
+            painter.drawLine(QPointF(left, y + height), QPointF(x, y + height));
         painter.setFont(task.summary ? bold : plain);
         const auto& metrics = task.summary ? boldMetrics : plainMetrics;
-        const auto texts = rowTexts(task, m_schedule);
+        const auto texts = rowTexts(task);
         double cx = left;
-        for (std::size_t c = 0; c < m_layout.columns.size(); ++c) {
+        for (std::size_t c = 0; c < columnCount; ++c) {
             const double w = m_layout.columns[c].width;
-            double indent = 0;
-            if (c == 1)
-                indent = m_layout.indentPerLevel * std::clamp(task.outlineLevel - 1, 0, 12);
-            const QRectF cell(cx + 3 + indent, y, std::max(0.0, w - 6 - indent),
-                              m_layout.rowHeight);
-            const QString text = metrics.elidedText(q(texts[c]), Qt::ElideRight, cell.width());
-            painter.drawText(
-                cell,
-                static_cast<int>((c == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-                text);
+            const double indent =
+                c == 1 ? GanttTableColumns::indentOf(task, m_layout.indentPerLevel) : 0;
+            const double padding = GanttTableColumns::padding / 2;
+            const QRectF cell(cx + padding + indent, y, std::max(0.0, w - 2 * padding - indent),
+                              height);
+            const auto align =
+                static_cast<int>((c == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            if (c == 1 && m_layout.nameLines[row] > 1) {
+                // The name's lines about the row's middle.
+                const QStringList lines =
+                    GanttTableColumns::wrap(q(texts[c]), metrics, cell.width());
+                const double first =
+                    y + height / 2 - lineHeight * static_cast<double>(lines.size()) / 2;
+                for (qsizetype l = 0; l < lines.size(); ++l)
+                    painter.drawText(QRectF(cell.x(), first + static_cast<double>(l) * lineHeight,
+                                            cell.width(), lineHeight),
+                                     align, lines[l]);
+            } else {
+                painter.drawText(cell, align,
+                                 metrics.elidedText(q(texts[c]), Qt::ElideRight, cell.width()));
+            }
             cx += w;
         }
     }
@@ -276,7 +282,7 @@ void GanttPainter::paintTimescale(QPainter& painter, const GanttLayout::Page& pa
     const double top = m_layout.contentTop();
     const double tier = m_layout.columnHeaderHeight / 2;
     const double bodyTop = top + m_layout.columnHeaderHeight;
-    const double bottom = bodyTop + static_cast<double>(page.rowCount) * m_layout.rowHeight;
+    const double bottom = bodyTop + m_layout.bodyHeight(page);
     painter.save();
     painter.setClipRect(QRectF(left, top, tile.width, bottom - top));
     const ScheduleTime from = m_layout.timeAt(tile.x);
@@ -379,31 +385,21 @@ void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) c
     const double left = m_layout.chartLeft(page);
     const double bodyTop = m_layout.contentTop() + m_layout.columnHeaderHeight;
     painter.save();
-    painter.setClipRect(
-        QRectF(left, bodyTop, tile.width, static_cast<double>(page.rowCount) * m_layout.rowHeight));
-    const QFont sideFont = font(6.5);
-    const QFontMetricsF sideMetrics(sideFont);
-    painter.setFont(sideFont);
+    painter.setClipRect(QRectF(left, bodyTop, tile.width, m_layout.bodyHeight(page)));
+    painter.setFont(font(GanttBarLabels::fontPoints));
     for (std::size_t r = 0; r < page.rowCount; ++r) {
-        const auto& task = m_schedule.tasks[m_layout.rows[page.firstRow + r]];
+        const std::size_t row = page.firstRow + r;
+        const auto& task = m_schedule.tasks[m_layout.rows[row]];
         if (task.blank || !task.start)
             continue;
-        const double y = bodyTop + static_cast<double>(r) * m_layout.rowHeight;
-        const double mid = y + m_layout.rowHeight / 2;
+        const double mid = bodyTop + m_layout.rowTop(row) - m_layout.rowTop(page.firstRow) +
+                           m_layout.rowHeightOf(row) / 2;
         const double x0 = left + m_layout.xOf(*task.start) - tile.x;
         const double x1 = left + m_layout.xOf(task.finish.value_or(*task.start)) - tile.x;
-        // What is written right of the bar, as Project does by default: a milestone's date, a
-        // task's resources; a summary has none.
-        std::string side;
-        double sideLeft = x1 + 3;
-        if (task.milestone) {
-            side = dateText(*task.start).substr(4);
-            sideLeft = x0 + GanttLinkRouter::milestoneHalfWidth + 2;
-        } else if (!task.summary) {
-            side = resourceText(task.uniqueId);
-        }
-        const double sideRight =
-            side.empty() ? x1 : sideLeft + sideMetrics.horizontalAdvance(q(side));
+        // What is written right of the bar: a milestone's date, a task's resources.
+        const std::string& side = m_layout.sideLabels[row].text;
+        const double sideLeft = sideLeftOf(task, x0, x1);
+        const double sideRight = side.empty() ? x1 : sideLeft + m_layout.sideLabels[row].width;
         if (std::max(x1, sideRight) < left - 20 || x0 > left + tile.width + 20)
             continue;
         const BarKind kind = task.milestone ? BarKind::Milestone
@@ -422,9 +418,25 @@ void GanttPainter::paintLinks(QPainter& painter, const GanttLayout::Page& page) 
     const auto& tile = m_layout.tiles[page.tile];
     painter.save();
     // The routes are cut to the page already; the clip keeps the arrowheads off the table too.
-    painter.setClipRect(QRectF(m_layout.chartLeft(page),
-                               m_layout.contentTop() + m_layout.columnHeaderHeight, tile.width,
-                               static_cast<double>(page.rowCount) * m_layout.rowHeight));
+    const double left = m_layout.chartLeft(page);
+    const double bodyTop = m_layout.contentTop() + m_layout.columnHeaderHeight;
+    painter.setClipRect(QRectF(left, bodyTop, tile.width, m_layout.bodyHeight(page)));
+    // The boxes of the text beside the bars, which the lines are cut round.
+    std::vector<QRectF> knockouts;
+    for (std::size_t r = 0; r < page.rowCount; ++r) {
+        const std::size_t row = page.firstRow + r;
+        const auto& label = m_layout.sideLabels[row];
+        if (label.text.empty())
+            continue;
+        const auto& task = m_schedule.tasks[m_layout.rows[row]];
+        const double x0 = left + m_layout.xOf(*task.start) - tile.x;
+        const double x1 = left + m_layout.xOf(task.finish.value_or(*task.start)) - tile.x;
+        const double mid = bodyTop + m_layout.rowTop(row) - m_layout.rowTop(page.firstRow) +
+                           m_layout.rowHeightOf(row) / 2;
+        const double sideLeft = sideLeftOf(task, x0, x1);
+        knockouts.emplace_back(sideLeft - 1, mid - GanttBarLabels::halfHeight, label.width + 2,
+                               2 * GanttBarLabels::halfHeight);
+    }
     const QColor color = m_style.color ? QColor(0, 0, 200) : QColor(Qt::black);
     painter.setPen(QPen(color, 0.6));
     painter.setBrush(color);
@@ -435,8 +447,28 @@ void GanttPainter::paintLinks(QPainter& painter, const GanttLayout::Page& page) 
             line.clear();
             for (const auto& p : piece.points)
                 line << QPointF(p.x, p.y);
-            painter.drawPolyline(line);
-            if (!piece.arrow || piece.points.size() < 2)
+            bool tipShown = true;
+            if (knockouts.empty()) {
+                painter.drawPolyline(line);
+            } else {
+                // The line in runs, broken where it passes behind a label.
+                QPolygonF run;
+                for (qsizetype i = 0; i + 1 < line.size(); ++i)
+                    for (const QLineF& part :
+                         GanttKnockout::outside(QLineF(line[i], line[i + 1]), knockouts)) {
+                        if (!run.isEmpty() && run.back() != part.p1()) {
+                            painter.drawPolyline(run);
+                            run.clear();
+                        }
+                        if (run.isEmpty())
+                            run << part.p1();
+                        run << part.p2();
+                    }
+                if (!run.isEmpty())
+                    painter.drawPolyline(run);
+                tipShown = !run.isEmpty() && run.back() == line.back();
+            }
+            if (!piece.arrow || piece.points.size() < 2 || !tipShown)
                 continue;
             const auto& tip = piece.points.back();
             const auto& from = piece.points[piece.points.size() - 2];
@@ -448,4 +480,8 @@ void GanttPainter::paintLinks(QPainter& painter, const GanttLayout::Page& page) 
                                           t + QPointF(-dx * a + dy * w, -dy * a - dx * w)});
         }
     painter.restore();
+}
+
+double GanttPainter::sideLeftOf(const ScheduleTask& task, double x0, double x1) {
+    return (task.milestone ? x0 + GanttLinkRouter::milestoneHalfWidth : x1) + GanttBarLabels::gap;
 }

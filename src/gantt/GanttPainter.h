@@ -25,15 +25,21 @@ public:
         ScheduleTime printDate;
     };
 
+    // Non-working days are shaded from this scale on; below it a day is too thin to show.
+    static constexpr double shadedPointsPerDay = 2;
     static QColor nonWorkingShade() { return {228, 228, 228}; }
 
     GanttPainter(const Schedule& schedule, const GanttLayout& layout, std::string fileName,
                  Style style);
     void paintPage(QPainter& painter, const GanttLayout::Page& page) const;
 
-private:
+    // The texts of one row of the task table, column by column.
+    std::vector<std::string> rowTexts(const ScheduleTask& task) const;
+    static std::string dateText(ScheduleTime time);
     // What is printed right of a task's bar: its resources, "Mason, Joiner[50%]".
     std::string resourceText(int taskUniqueId) const;
+
+private:
     void paintHeader(QPainter& painter) const;
     void paintLegend(QPainter& painter, const GanttLayout::Page& page) const;
     void paintTable(QPainter& painter, const GanttLayout::Page& page) const;
@@ -43,6 +49,8 @@ private:
     // One bar of the kind from x0 to x1 on the row whose middle is at mid.
     void paintBar(QPainter& painter, GanttLayout::BarKind kind, double x0, double x1, double mid,
                   int percentComplete) const;
+    // Where the text beside a bar from x0 to x1 starts.
+    static double sideLeftOf(const ScheduleTask& task, double x0, double x1);
 
     const Schedule& m_schedule;
     const GanttLayout& m_layout;

@@ -1,6 +1,7 @@
 #include "gantt/GanttPrinter.h"
 
 #include "gantt/GanttLayout.h"
+#include "gantt/GanttPageFit.h"
 #include "gantt/GanttPainter.h"
 #include "gantt/SubmittedJobCheck.h"
 #include "pdfoutput/PdfOutputFile.h"
@@ -66,33 +67,60 @@ void paint(QPainter& painter, QPagedPaintDevice& device, const GanttPainter& gan
         }
 }
 
-GanttLayout::Options layoutOptions(const PrintSettings& settings, const QPageLayout& page) {
+GanttPageFit fitted(const Schedule& schedule, const PrintSettings& settings, std::string* notice) {
     GanttLayout::Options options;
-    const QRectF paper = page.fullRect(QPageLayout::Point);
-    options.pageWidth = paper.width();
-    options.pageHeight = paper.height();
     options.onePageWide = settings.onePageWide;
     options.fromDate = settings.fromDate;
     options.toDate = settings.toDate;
-    return options;
+    GanttPageFit fit = GanttPageFit::compute(schedule, options, settings.page);
+    if (notice)
+        *notice = fit.notice;
+    return fit;
+}
+
+QPageLayout pageLayoutOf(const PageSetup& setup) {
+    QPageSize::PageSizeId id = QPageSize::A4;
+    switch (setup.paperSize) {
+    case PageSetup::Letter:
+        id = QPageSize::Letter;
+        break;
+    case PageSetup::Tabloid:
+        id = QPageSize::Tabloid;
+        break;
+    case PageSetup::Legal:
+        id = QPageSize::Legal;
+        break;
+    case PageSetup::A3:
+        id = QPageSize::A3;
+        break;
+    case PageSetup::A5:
+        id = QPageSize::A5;
+        break;
+    default:
+        break;
+    }
+    return QPageLayout(QPageSize(id),
+                       setup.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       QMarginsF(0, 0, 0, 0));
 }
 
 int printToQueue(const Schedule& schedule, const std::string& documentPath,
-                 const std::string& printerName, const PrintSettings& settings) {
+                 const std::string& printerName, const PrintSettings& settings,
+                 std::string* notice) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(printerName));
     if (info.isNull())
         throw Failure("The printer \"" + printerName + "\" is not available.");
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageLayout(pageLayoutOf(settings.page));
     printer.setDocName(QString::fromStdString(fileNameOf(documentPath)));
     printer.setCopyCount(settings.copies);
     printer.setCollateCopies(true);
     printer.setColorMode(settings.color ? QPrinter::Color : QPrinter::GrayScale);
     if (settings.draft)
         printer.setResolution(150);
-    const GanttLayout layout =
-        GanttLayout::compute(schedule, layoutOptions(settings, printer.pageLayout()));
+    const GanttPageFit fit = fitted(schedule, settings, notice);
+    const GanttLayout& layout = fit.layout;
     // The queue makes the copies when it supports them; otherwise we paint them.
     const int copies = printer.copyCount() == settings.copies ? 1 : settings.copies;
     const auto range = pageRange(layout, settings, copies);
@@ -103,7 +131,7 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure("The printer \"" + printerName + "\" cannot start a job.");
-    const double scale = printer.resolution() / 72.0;
+    const double scale = printer.resolution() / 72.0 * fit.scale;
     painter.scale(scale, scale);
     paint(painter, printer, gantt, layout, range, copies);
     if (!painter.end())
@@ -115,7 +143,8 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
 } // namespace
 
 int GanttPrinter::printPdf(const Schedule& schedule, const std::string& documentPath,
-                           const std::string& outputPath, const PrintSettings& settings) {
+                           const std::string& outputPath, const PrintSettings& settings,
+                           std::string* notice) {
     PdfOutputFile file(outputPath);
     int pages = 0;
     {
@@ -123,16 +152,16 @@ int GanttPrinter::printPdf(const Schedule& schedule, const std::string& document
         writer.setResolution(72);
         writer.setCreator(QStringLiteral("Tandorel project server"));
         writer.setTitle(QString::fromStdString(schedule.title));
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
-        const GanttLayout layout =
-            GanttLayout::compute(schedule, layoutOptions(settings, writer.pageLayout()));
+        writer.setPageLayout(pageLayoutOf(settings.page));
+        const GanttPageFit fit = fitted(schedule, settings, notice);
+        const GanttLayout& layout = fit.layout;
         const auto range = pageRange(layout, settings, settings.copies);
         const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
                                  {settings.draft, settings.color, today()});
         QPainter painter;
         if (!painter.begin(&writer))
             throw Failure("The PDF file \"" + outputPath + "\" cannot be written.");
+        painter.scale(fit.scale, fit.scale);
         try {
             paint(painter, writer, gantt, layout, range, settings.copies);
         } catch (...) {
@@ -148,13 +177,13 @@ int GanttPrinter::printPdf(const Schedule& schedule, const std::string& document
 
 int GanttPrinter::print(const Schedule& schedule, const std::string& documentPath,
                         const std::string& printerName, const PrintSettings& settings,
-                        KeyValueStore& pdfPrinterStore) {
+                        KeyValueStore& pdfPrinterStore, std::string* notice) {
     if (printerName == PdfPrinterName) {
         const std::string desktop =
             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
         return printPdf(schedule, documentPath,
                         PdfPrinterOutput::outputPath(pdfPrinterStore, documentPath, desktop),
-                        settings);
+                        settings, notice);
     }
-    return printToQueue(schedule, documentPath, printerName, settings);
+    return printToQueue(schedule, documentPath, printerName, settings, notice);
 }

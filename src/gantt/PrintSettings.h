@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/PageSetup.h"
 #include "schedule/Schedule.h"
 
 #include <optional>
@@ -15,4 +16,5 @@ struct PrintSettings {
     std::optional<ScheduleTime> toDate;
     bool onePageWide = false;
     bool color = true;
+    PageSetup page;
 };

@@ -38,6 +38,7 @@ PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
       m_lockWaiter(parts.lockWaiter ? *parts.lockWaiter : parts.waiter), m_shell(parts.shell),
       m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
       m_lockTimeout(parts.lockTimeoutSeconds), m_printerWait(parts.printerWait),
+      m_pageSetup(parts.pageSetup),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
                             parts.clock, *this, [this] { m_host.yield(); }, parts.desktopFolder,
                             parts.separator}) {}
@@ -192,13 +193,16 @@ bool PrintRun::printFile(int i) {
                               GetFileName(path, m_separator) + ", so it is not printed");
             return;
         }
-        std::vector<Variant> arguments(10, Variant::omitted());
-        arguments.emplace_back(false);
         const std::shared_ptr<AutomationObject> application = applicationOf(instance);
+        if (m_pageSetup.any()) {
+            const auto page = m_pageSetup.pageArguments();
+            if (!page.empty())
+                application->call("FilePageSetupPage", {}, page);
+        }
         if (m_printerWait && !pdf)
             m_printerWait->beforePrint(printer);
         tried = !pdf;
-        application->call("FilePrint", arguments);
+        application->call("FilePrint", m_pageSetup.printArguments());
         printed = !pdf;
     });
     if (pdf)

@@ -3,6 +3,7 @@
 #include "common/ErrorReportSink.h"
 #include "printing/MSProject1.h"
 #include "printing/PDFprint.h"
+#include "printing/PrintPageSetup.h"
 
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@ public:
         // file's print (none for the PDF printer, whose print is finished when FilePrint
         // returns). None: the pause.
         PrinterWait* printerWait = nullptr;
+        // Asked of Project before each FilePrint; nothing when empty.
+        PrintPageSetup pageSetup = {};
     };
 
     PrintRun(PrintRunHost& host, const Parts& parts);
@@ -86,6 +89,7 @@ private:
     char m_separator;
     std::optional<double> m_lockTimeout;
     PrinterWait* m_printerWait;
+    PrintPageSetup m_pageSetup;
     PDFprint m_pdf;
     bool m_isPrinting = false;
     int m_failures = 0;

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -52,6 +53,10 @@ Variant ProjectApplication::call(const std::string& member, const std::vector<Va
         return fileOpen(positional, named);
     if (is(member, "FilePrintSetup"))
         return filePrintSetup(positional, named);
+    if (is(member, "FilePageSetupPage"))
+        return filePageSetupPage(positional, named);
+    if (is(member, "FilePageSetupView"))
+        return filePageSetupView(positional, named);
     if (is(member, "FilePrint"))
         return filePrint(positional, named);
     if (is(member, "Quit"))
@@ -93,6 +98,84 @@ Variant ProjectApplication::filePrintSetup(const std::vector<Variant>& positiona
     return true;
 }
 
+Variant ProjectApplication::filePageSetupPage(const std::vector<Variant>& positional,
+                                              const std::vector<NamedArgument>& named) {
+    const ArgumentBinding args("FilePageSetupPage",
+                               {"Name", "Portrait", "PercentScale", "PagesTall", "PagesWide",
+                                "PaperSize", "FirstPageNumber"},
+                               positional, named);
+    if (positional.empty() && named.empty())
+        throw failure("FilePageSetupPage cannot show the Page Setup dialog: this server has no "
+                      "window.");
+    args.text(0); // the one view this server prints, whatever its name
+    PageSetup setup = m_pageSetup;
+    if (const auto portrait = args.boolean(1))
+        setup.portrait = *portrait;
+    const auto scale = args.integer(2, 1, 500);
+    const auto tall = args.integer(3, 1, 100);
+    const auto wide = args.integer(4, 1, 100);
+    if (scale) {
+        // A scale given wins over the pages to fit.
+        setup.percentScale = scale;
+        setup.pagesTall.reset();
+        setup.pagesWide.reset();
+    } else if (tall || wide) {
+        setup.percentScale.reset();
+        setup.pagesTall = tall;
+        setup.pagesWide = wide;
+    }
+    if (const auto paper = args.integer(5, 0, 1000)) {
+        static const int known[] = {PageSetup::Letter, PageSetup::Tabloid, PageSetup::Legal,
+                                    PageSetup::A3,     PageSetup::A4,      PageSetup::A5};
+        if (*paper == 0) // pjPaperDefault
+            setup.paperSize = PageSetup::A4;
+        else if (std::find(std::begin(known), std::end(known), *paper) != std::end(known))
+            setup.paperSize = *paper;
+        else
+            throw failure("FilePageSetupPage's PaperSize " + std::to_string(*paper) +
+                          " is not a paper size this server prints on (Letter 1, Tabloid 3, "
+                          "Legal 5, A3 8, A4 9, A5 11).");
+    }
+    if (args.given(6)) {
+        bool automatic = false; // "Auto": the pages count from 1
+        try {
+            automatic = is(args.text(6).value_or(""), "Auto");
+        } catch (const AutomationError&) {
+            // a number, read below
+        }
+        if (automatic)
+            setup.firstPageNumber.reset();
+        else
+            setup.firstPageNumber = args.integer(6, -32768, 32767);
+    }
+    m_pageSetup = setup;
+    return true;
+}
+
+Variant ProjectApplication::filePageSetupView(const std::vector<Variant>& positional,
+                                              const std::vector<NamedArgument>& named) {
+    const ArgumentBinding args("FilePageSetupView",
+                               {"Name", "AllSheetColumns", "RepeatColumns", "PrintNotes",
+                                "PrintBlankPages", "BestPageFitTimescale", "PrintColumnTotals",
+                                "PrintRowTotals"},
+                               positional, named);
+    if (positional.empty() && named.empty())
+        throw failure("FilePageSetupView cannot show the Page Setup dialog: this server has no "
+                      "window.");
+    args.text(0);
+    args.boolean(1); // the table's columns are all shown
+    PageSetup setup = m_pageSetup;
+    if (const auto columns = args.integer(2, 0, 255))
+        setup.repeatColumns = *columns;
+    args.boolean(3); // the project has no notes to print here
+    if (const auto blank = args.boolean(4))
+        setup.printBlankPages = *blank;
+    if (const auto fit = args.boolean(5))
+        setup.bestPageFitTimescale = *fit;
+    m_pageSetup = setup;
+    return true;
+}
+
 Variant ProjectApplication::filePrint(const std::vector<Variant>& positional,
                                       const std::vector<NamedArgument>& named) {
     const ArgumentBinding args("FilePrint",
@@ -100,6 +183,7 @@ Variant ProjectApplication::filePrint(const std::vector<Variant>& positional,
                                 "ToDate", "OnePageWide", "Preview", "Color", "ShowIEPrintDialog"},
                                positional, named);
     PrintSettings settings;
+    settings.page = m_pageSetup;
     settings.fromPage = args.integer(0, 1, 32767).value_or(1);
     settings.toPage = args.integer(1, 1, 32767);
     args.boolean(2); // there are no manual page breaks to keep or drop
@@ -123,7 +207,10 @@ Variant ProjectApplication::filePrint(const std::vector<Variant>& positional,
             throw failure("No printer is selected and there is no default printer.");
     }
     try {
-        GanttPrinter::print(*m_schedule, m_documentPath, printer, settings, m_store);
+        std::string notice;
+        GanttPrinter::print(*m_schedule, m_documentPath, printer, settings, m_store, &notice);
+        if (!notice.empty())
+            std::cerr << notice << '\n';
     } catch (const AutomationError&) {
         throw;
     } catch (const Failure& printFailure) {

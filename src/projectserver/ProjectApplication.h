@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/PageSetup.h"
 #include "platform/AutomationObject.h"
 #include "schedule/Schedule.h"
 
@@ -10,7 +11,8 @@
 class KeyValueStore;
 
 // The application object of the project server, what "MSProject.Application" gives: it opens one
-// project file read-only, selects a printer and prints the active view (a Gantt chart). Failures
+// project file read-only, selects a printer, sets up the pages and prints the active view (a
+// Gantt chart). Failures
 // are AutomationErrors with a description the print run can show.
 class ProjectApplication : public AutomationObject,
                            public std::enable_shared_from_this<ProjectApplication> {
@@ -28,12 +30,18 @@ public:
     bool quitRequested() const { return m_quit; }
     const std::optional<Schedule>& activeProject() const { return m_schedule; }
     const std::string& printer() const { return m_printer; }
+    // How the Gantt chart goes onto the paper, as FilePageSetupPage and FilePageSetupView left it.
+    const PageSetup& pageSetup() const { return m_pageSetup; }
 
 private:
     Variant fileOpen(const std::vector<Variant>& positional,
                      const std::vector<NamedArgument>& named);
     Variant filePrintSetup(const std::vector<Variant>& positional,
                            const std::vector<NamedArgument>& named);
+    Variant filePageSetupPage(const std::vector<Variant>& positional,
+                              const std::vector<NamedArgument>& named);
+    Variant filePageSetupView(const std::vector<Variant>& positional,
+                              const std::vector<NamedArgument>& named);
     Variant filePrint(const std::vector<Variant>& positional,
                       const std::vector<NamedArgument>& named);
     Variant quit(const std::vector<Variant>& positional, const std::vector<NamedArgument>& named);
@@ -42,5 +50,6 @@ private:
     std::optional<Schedule> m_schedule;
     std::string m_documentPath;
     std::string m_printer;
+    PageSetup m_pageSetup;
     bool m_quit = false;
 };

@@ -384,6 +384,102 @@ TEST_F(BatchRunTest, ALongPdfFolderStaysWhole) {
     expectTasks(tree.path(relative + "/plan.pdf"), {"Pour the slab"});
 }
 
+struct PageOptionCase {
+    const char* name;
+    std::vector<std::string> options;
+    int tasks;
+    int status;
+    const char* pageSize; // "" when no PDF is written
+    int pages;
+    const char* said; // part of standard error
+};
+
+void PrintTo(const PageOptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The PDF's first page size in points, as pdfinfo reads it: "842 x 595".
+std::string pageSizeOf(const std::string& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+    if (!process.waitForFinished(30000))
+        return {};
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Page size:"))) {
+            const QStringList words = line.simplified().split(' ');
+            return words.value(2).toStdString() + " x " + words.value(4).toStdString();
+        }
+    return {};
+}
+
+class PageOptionRuns : public BatchRunTest, public ::testing::WithParamInterface<PageOptionCase> {};
+
+// Each page option reaches the printout: the paper and its orientation, a scale or a fit to
+// pages, the dates; a bad value stops the command before the first file, naming the option.
+TEST_P(PageOptionRuns, SetUpThePagesOrRefuseBeforeTheFirstFile) {
+    const PageOptionCase& c = GetParam();
+    std::vector<std::string> tasks;
+    for (int i = 1; i <= c.tasks; ++i)
+        tasks.push_back("Step " + std::to_string(i));
+    tree.file("plan.xml", projectXml(tasks));
+    tree.folder("out");
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--pdf-folder", tree.path("out"), tree.path("plan.xml")});
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_THAT(outcome.err, HasSubstr(c.said));
+    const std::string pdf = tree.path("out/plan.pdf");
+    if (std::string(c.pageSize).empty()) {
+        EXPECT_TRUE(std::filesystem::is_empty(tree.path("out")));
+        EXPECT_THAT(outcome.err, ::testing::Not(HasSubstr("plan.xml")));
+        return;
+    }
+    EXPECT_EQ(pageSizeOf(pdf), c.pageSize);
+    const QString text = pdfText(QString::fromStdString(pdf));
+    EXPECT_EQ(text.count('\f'), c.pages) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of %1").arg(c.pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Step %1").arg(c.tasks)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PageOptionRuns,
+    ::testing::Values(
+        PageOptionCase{"AsProjectHasIt", {}, 3, 0, "842 x 595", 1, ""},
+        PageOptionCase{"A3Portrait", {"--paper", "A3", "--portrait"}, 3, 0, "842 x 1191", 1, ""},
+        PageOptionCase{"Letter", {"--paper=letter"}, 3, 0, "792 x 612", 1, ""},
+        PageOptionCase{"TwoPagesDown", {}, 40, 0, "842 x 595", 2, ""},
+        PageOptionCase{"FitOnePageTall", {"--pages-tall", "1"}, 40, 0, "842 x 595", 1, ""},
+        PageOptionCase{"HalfSize", {"--scale", "50"}, 40, 0, "842 x 595", 1, ""},
+        PageOptionCase{"TooManyForOnePage",
+                       {"--pages-tall", "1"},
+                       120,
+                       0,
+                       "842 x 595",
+                       3,
+                       "at a legible size"},
+        PageOptionCase{
+            "Dates", {"--from", "2026-03-02", "--to", "2026-03-03"}, 3, 0, "842 x 595", 1, ""},
+        PageOptionCase{"UnknownPaper", {"--paper", "B7"}, 3, 2, "", 0, "--paper must be"},
+        PageOptionCase{"ScaleZero", {"--scale", "0"}, 3, 2, "", 0, "--scale must be"},
+        PageOptionCase{
+            "PagesWideText", {"--pages-wide", "two"}, 3, 2, "", 0, "--pages-wide must be"},
+        PageOptionCase{"NoSuchDay", {"--from", "2026-02-30"}, 3, 2, "", 0, "--from must be"},
+        PageOptionCase{"Backwards",
+                       {"--from", "2026-03-03", "--to", "2026-03-02"},
+                       3,
+                       2,
+                       "",
+                       0,
+                       "--to must not be before --from"},
+        PageOptionCase{"ScaleAndFit",
+                       {"--scale", "80", "--pages-wide", "1"},
+                       3,
+                       2,
+                       "",
+                       0,
+                       "--scale cannot go with"}),
+    [](const ::testing::TestParamInfo<PageOptionCase>& p) { return std::string(p.param.name); });
+
 // How a print fails after its PDF was begun, each for real.
 enum class Failing { PageLimit, DiskFull, ServerStoppedPastItsDeadline, CommandKilled };
 

@@ -1,10 +1,12 @@
 // Page breaking and timescale tiling, checked on the layout rather than on painted pixels.
 #include "gantt/GanttLayout.h"
+#include "gantt/GanttFonts.h"
 #include "gantt/GanttPrinter.h"
 #include "platform/Failure.h"
 #include "readers/ScheduleReader.h"
 #include "schedule/ReadLimits.h"
 
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,7 @@ TEST_P(PageBreaking, EveryRowOnceInEachTileAndNoneCut) {
     GanttLayout::Options options;
     options.pageHeight = c.pageHeight;
     options.onePageWide = c.onePageWide;
+    options.printBlankPages = true;
     const Schedule schedule = scheduleOf(c.tasks, c.spanDays);
     const GanttLayout layout = GanttLayout::compute(schedule, options);
 
@@ -72,10 +75,10 @@ TEST_P(PageBreaking, EveryRowOnceInEachTileAndNoneCut) {
         const auto& page = layout.pages[i];
         EXPECT_EQ(page.number, static_cast<int>(i) + 1);
         EXPECT_EQ(page.showsTable, page.tile == 0);
+        EXPECT_EQ(page.tableColumns, page.tile == 0 ? layout.columns.size() : 2u);
         EXPECT_LE(page.rowCount, layout.rowsPerPage);
         // Whole rows only: the last one ends above the legend band.
-        EXPECT_LE(layout.contentTop() + layout.columnHeaderHeight +
-                      static_cast<double>(page.rowCount) * layout.rowHeight,
+        EXPECT_LE(layout.contentTop() + layout.columnHeaderHeight + layout.bodyHeight(page),
                   bodyBottom + 1e-9);
         auto& seen = rowsPerTile[page.tile];
         seen.resize(layout.rows.size());
@@ -94,7 +97,7 @@ TEST_P(PageBreaking, EveryRowOnceInEachTileAndNoneCut) {
     double x = 0;
     for (std::size_t t = 0; t < layout.tiles.size(); ++t) {
         EXPECT_DOUBLE_EQ(layout.tiles[t].x, x);
-        const double room = t == 0 ? layout.firstTileRoom() : layout.contentWidth();
+        const double room = t == 0 ? layout.firstTileRoom() : layout.laterTileRoom();
         EXPECT_NEAR(layout.tiles[t].width, room, 1e-6) << "tile " << t;
         x += layout.tiles[t].width;
     }
@@ -286,14 +289,17 @@ TEST_P(TierChoice, FollowsTheSpan) {
 INSTANTIATE_TEST_SUITE_P(
     Spans, TierChoice,
     ::testing::Values(
-        TierCase{2, GanttLayout::TimeUnit::Day, GanttLayout::TimeUnit::Week, 1},
+        TierCase{0, GanttLayout::TimeUnit::Hour, GanttLayout::TimeUnit::Day, 1},
+        TierCase{2, GanttLayout::TimeUnit::QuarterDay, GanttLayout::TimeUnit::Day, 1},
+        TierCase{5, GanttLayout::TimeUnit::QuarterDay, GanttLayout::TimeUnit::Day, 1},
+        TierCase{8, GanttLayout::TimeUnit::Day, GanttLayout::TimeUnit::Week, 1},
         TierCase{25, GanttLayout::TimeUnit::Day, GanttLayout::TimeUnit::Week, 1},
         TierCase{75, GanttLayout::TimeUnit::Week, GanttLayout::TimeUnit::Month, 1},
         TierCase{300, GanttLayout::TimeUnit::Month, GanttLayout::TimeUnit::Quarter, 1},
         TierCase{800, GanttLayout::TimeUnit::Month, GanttLayout::TimeUnit::Quarter, 1},
         TierCase{2500, GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year, 1},
         TierCase{5000, GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year, 2},
-        TierCase{20000, GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year, 4}));
+        TierCase{20000, GanttLayout::TimeUnit::Quarter, GanttLayout::TimeUnit::Year, 5}));
 
 TEST(GanttLayout, TilesAreStretchedToAsFewAsStayLegible) {
     const GanttLayout layout = GanttLayout::compute(scheduleOf(5, 20000), {});
@@ -304,8 +310,8 @@ TEST(GanttLayout, TilesAreStretchedToAsFewAsStayLegible) {
     EXPECT_NEAR(layout.xOf(layout.end), layout.timescaleWidth, 1e-6);
     EXPECT_GE(layout.pointsPerDay, legible);
     // One tile fewer would not be legible.
-    EXPECT_LT((layout.timescaleWidth - layout.contentWidth()) / days, legible);
-    EXPECT_NEAR(layout.tiles.back().width, layout.contentWidth(), 1e-6);
+    EXPECT_LT((layout.timescaleWidth - layout.laterTileRoom()) / days, legible);
+    EXPECT_NEAR(layout.tiles.back().width, layout.laterTileRoom(), 1e-6);
 }
 
 TEST(GanttLayout, AShortScheduleRunsOnToThePageEdgeInsteadOfBlowingUp) {
@@ -313,7 +319,7 @@ TEST(GanttLayout, AShortScheduleRunsOnToThePageEdgeInsteadOfBlowingUp) {
     const GanttLayout layout = GanttLayout::compute(schedule, {});
     EXPECT_EQ(layout.tiles.size(), 1u);
     EXPECT_NEAR(layout.tiles[0].width, layout.firstTileRoom(), 1e-6);
-    EXPECT_LE(layout.pointsPerDay, 48);
+    EXPECT_LE(layout.pointsPerDay, GanttLayout::mostPointsPerDay(layout.minorUnit));
     EXPECT_GE(layout.end, *schedule.tasks.back().finish);
 }
 
@@ -413,3 +419,249 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCount{"RangeOfThem", 100'000, 3, 1, 3, false},
                     PageCount{"CopiesPastTheLimit", 300, 5, 401, 2005, true}),
     [](const testing::TestParamInfo<PageCount>& p) { return p.param.name; });
+
+namespace {
+
+// A schedule whose bars carry text beside them: resources on tasks, the date of milestones.
+Schedule labelledSchedule(int tasks, int spanDays, const std::string& resourceName,
+                          bool lastIsMilestone) {
+    Schedule s = scheduleOf(tasks, spanDays);
+    ScheduleResource crew;
+    crew.uniqueId = 1;
+    crew.name = resourceName;
+    s.resources.push_back(crew);
+    for (int i = 1; i <= tasks; ++i)
+        s.assignments.push_back({i, 1, 1.0});
+    if (lastIsMilestone) {
+        s.tasks.back().milestone = true;
+        s.tasks.back().finish = s.tasks.back().start;
+    }
+    return s;
+}
+
+struct LabelRoomCase {
+    const char* name;
+    int tasks;
+    int spanDays;
+    const char* resource;
+    bool lastIsMilestone;
+    bool onePageWide;
+};
+
+void PrintTo(const LabelRoomCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LabelRoom : public ::testing::TestWithParam<LabelRoomCase> {};
+
+} // namespace
+
+// The timescale runs on as far as the text beside the last bars reaches, on one page or many.
+TEST_P(LabelRoom, NoLabelReachesPastTheTimescale) {
+    const auto& c = GetParam();
+    const Schedule schedule = labelledSchedule(c.tasks, c.spanDays, c.resource, c.lastIsMilestone);
+    GanttLayout::Options options;
+    options.onePageWide = c.onePageWide;
+    const GanttLayout layout = GanttLayout::compute(schedule, options);
+    ASSERT_EQ(layout.sideLabels.size(), layout.rows.size());
+    for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+        const auto& task = schedule.tasks[layout.rows[r]];
+        const auto& label = layout.sideLabels[r];
+        ASSERT_FALSE(label.text.empty()) << r;
+        EXPECT_GT(label.width, 0);
+        const double right =
+            task.milestone ? layout.xOf(*task.start) + 4.5 : layout.xOf(*task.finish);
+        EXPECT_LE(right + GanttBarLabels::gap + label.width, layout.timescaleWidth + 1e-6)
+            << "row " << r << " \"" << label.text << "\"";
+    }
+    EXPECT_GE(layout.pointsPerDay,
+              c.onePageWide ? 0 : GanttLayout::legiblePointsPerDay(layout.minorUnit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelRoom,
+    ::testing::Values(LabelRoomCase{"OneDay", 6, 0, "Groundworks Crew", false, false},
+                      LabelRoomCase{"AMonth", 10, 30, "Groundworks Crew", false, false},
+                      LabelRoomCase{"MilestoneLast", 10, 30, "Crew", true, false},
+                      LabelRoomCase{"LongName", 10, 300,
+                                    "First Resource, Second Resource[50%], Third Resource", false,
+                                    false},
+                      LabelRoomCase{"TenYearsTiled", 30, 3650, "Groundworks Crew", true, false},
+                      LabelRoomCase{"OnePageWide", 30, 3650, "Groundworks Crew", false, true}),
+    [](const ::testing::TestParamInfo<LabelRoomCase>& p) { return std::string(p.param.name); });
+
+namespace {
+
+struct BlankPageCase {
+    const char* name;
+    bool printBlankPages;
+    bool link; // a link from the first task to the last, across the middle
+    std::size_t pages;
+    std::size_t leftOut;
+};
+
+void PrintTo(const BlankPageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BlankPages : public ::testing::TestWithParam<BlankPageCase> {};
+
+// Fifty-five years with bars only in the first and the last year: the pages between carry nothing.
+Schedule twoEnds(bool link) {
+    Schedule s = scheduleOf(2, 20000);
+    if (link)
+        s.tasks[2].predecessors = {{1, LinkType::FinishToStart, 0, DurationUnit::Days}};
+    return s;
+}
+
+} // namespace
+
+TEST_P(BlankPages, PagesAcrossWithNothingOnThemAreLeftOutAndCounted) {
+    const auto& c = GetParam();
+    GanttLayout::Options options;
+    options.printBlankPages = c.printBlankPages;
+    const GanttLayout layout = GanttLayout::compute(twoEnds(c.link), options);
+    ASSERT_GT(layout.tiles.size(), 2u);
+    EXPECT_EQ(layout.pages.size(), c.pages);
+    EXPECT_EQ(layout.blankPagesLeftOut, c.leftOut);
+    EXPECT_EQ(layout.pages.size() + layout.blankPagesLeftOut, layout.tiles.size());
+    for (std::size_t i = 0; i < layout.pages.size(); ++i)
+        EXPECT_EQ(layout.pages[i].number, static_cast<int>(i) + 1);
+    EXPECT_EQ(layout.lastPageNumber(), static_cast<int>(c.pages));
+    EXPECT_EQ(layout.pages.front().tile, 0u);
+    EXPECT_EQ(layout.pages.back().tile, layout.tiles.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, BlankPages,
+                         ::testing::Values(BlankPageCase{"LeftOut", false, false, 2, 3},
+                                           BlankPageCase{"AskedFor", true, false, 5, 0},
+                                           BlankPageCase{"ALinkCrossesThem", false, true, 5, 0}),
+                         [](const ::testing::TestParamInfo<BlankPageCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST(GanttLayout, FirstPageNumberCountsOn) {
+    GanttLayout::Options options;
+    options.firstPageNumber = 5;
+    const GanttLayout layout = GanttLayout::compute(scheduleOf(60, 10), options);
+    ASSERT_EQ(layout.pages.size(), 3u);
+    EXPECT_EQ(layout.pages.front().number, 5);
+    EXPECT_EQ(layout.lastPageNumber(), 7);
+}
+
+namespace {
+
+struct RepeatCase {
+    int repeatColumns;
+    std::size_t shown;
+};
+
+class RepeatedColumns : public ::testing::TestWithParam<RepeatCase> {};
+
+} // namespace
+
+// The pages across the first repeat the table's first columns, and their timescale starts right
+// of them.
+TEST_P(RepeatedColumns, ShowTheFirstColumnsOnEveryPageAcross) {
+    GanttLayout::Options options;
+    options.repeatColumns = GetParam().repeatColumns;
+    options.printBlankPages = true;
+    const GanttLayout layout = GanttLayout::compute(scheduleOf(10, 5000), options);
+    ASSERT_GT(layout.tiles.size(), 1u);
+    double repeated = 0;
+    for (std::size_t c = 0; c < GetParam().shown; ++c)
+        repeated += layout.columns[c].width;
+    for (const auto& page : layout.pages) {
+        if (page.tile == 0) {
+            EXPECT_EQ(page.tableColumns, layout.columns.size());
+            continue;
+        }
+        EXPECT_EQ(page.tableColumns, GetParam().shown);
+        EXPECT_DOUBLE_EQ(layout.chartLeft(page), layout.contentLeft() + repeated);
+        EXPECT_LE(layout.chartLeft(page) + layout.tiles[page.tile].width,
+                  layout.contentLeft() + layout.contentWidth() + 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, RepeatedColumns,
+                         ::testing::Values(RepeatCase{0, 0}, RepeatCase{1, 1}, RepeatCase{2, 2},
+                                           RepeatCase{3, 3}, RepeatCase{9, 5}));
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    std::string taskName;
+    double pageWidth;
+    double nameWidthLow; // the Task Name column's width lies in [low, high]
+    double nameWidthHigh;
+    int lines;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NameColumn : public ::testing::TestWithParam<NameCase> {};
+
+} // namespace
+
+// The Task Name column takes the longest name's width up to a bound; past it the name wraps onto
+// a second line and its row grows; past two lines it is cut.
+TEST_P(NameColumn, TakesTheWidthTheNamesNeedThenWraps) {
+    const auto& c = GetParam();
+    Schedule schedule = scheduleOf(3, 5);
+    schedule.tasks[2].name = c.taskName;
+    GanttLayout::Options options;
+    options.pageWidth = c.pageWidth;
+    const GanttLayout layout = GanttLayout::compute(schedule, options);
+    const double width = layout.columns[1].width;
+    EXPECT_GE(width, c.nameWidthLow);
+    EXPECT_LE(width, c.nameWidthHigh);
+    EXPECT_EQ(layout.nameLines[1], c.lines);
+    EXPECT_EQ(layout.nameLines[0], 1);
+    EXPECT_DOUBLE_EQ(layout.rowHeightOf(1),
+                     c.lines > 1 ? layout.wrappedRowHeight : layout.rowHeight);
+
+    const QFontMetricsF metrics = GanttFonts::metrics(GanttTableColumns::fontPoints);
+    const QStringList shown = GanttTableColumns::wrap(QString::fromStdString(c.taskName), metrics,
+                                                      width - GanttTableColumns::padding);
+    EXPECT_EQ(shown.size(), c.lines);
+    for (const QString& line : shown)
+        EXPECT_LE(metrics.horizontalAdvance(line), width - GanttTableColumns::padding + 1e-6);
+    const QString whole = shown.join(' ');
+    EXPECT_EQ(whole == QString::fromStdString(c.taskName), !whole.endsWith(QChar(0x2026)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameColumn,
+    ::testing::Values(
+        NameCase{"Short", "Dig", 842, 168, 168, 1},
+        NameCase{"WiderThanUsual", "Fit workshop window and side door frames and glaze the panes",
+                 842, 169, 269, 1},
+        NameCase{"WrapsPastTheBound",
+                 "Fit workshop window and side door frames, glaze them and seal every joint "
+                 "against the weather",
+                 842, 270, 270, 2},
+        NameCase{"CutPastTwoLines", std::string(40, 'x') + " " + std::string(200, 'y') + " end",
+                 842, 270, 270, 2},
+        NameCase{"PortraitKeepsTheUsualWidth",
+                 "Fit workshop window and side door frames and glaze the panes", 595, 168, 168, 2}),
+    [](const ::testing::TestParamInfo<NameCase>& p) { return std::string(p.param.name); });
+
+TEST(GanttLayout, WrappedRowsFillPagesByHeight) {
+    Schedule schedule = scheduleOf(60, 10);
+    for (auto& task : schedule.tasks)
+        task.name = "Fit workshop window and side door frames, glaze them and seal every joint "
+                    "against the weather once more";
+    const GanttLayout layout = GanttLayout::compute(schedule, {});
+    const double room = layout.rowHeight * static_cast<double>(layout.rowsPerPage);
+    std::size_t rows = 0;
+    for (const auto& page : layout.pages) {
+        EXPECT_LE(layout.bodyHeight(page), room + 1e-6);
+        EXPECT_EQ(page.firstRow, rows);
+        rows += page.rowCount;
+    }
+    EXPECT_EQ(rows, layout.rows.size());
+    EXPECT_GT(layout.pages.size(), 3u); // 28 rows of one line a page, fewer of two
+}

@@ -106,6 +106,18 @@ std::multiset<LinkKey> fileLinks(const Schedule& schedule, const GanttLayout& la
     return links;
 }
 
+// The boxes of the small text drawn beside the bars (6.5 points), each with the margin the
+// painter keeps lines out of.
+std::vector<QRectF> labelBoxes(const Calls& calls, double margin = 1) {
+    std::vector<QRectF> boxes;
+    for (const auto& call : calls)
+        if (call.kind == Kind::Text && call.clip.isValid() && call.text.size() > 0 &&
+            call.points.value(0).y() > 0)
+            boxes.emplace_back(call.points[0].x() - margin, call.points[0].y() - 6.5,
+                               call.width + 2 * margin, 8);
+    return boxes;
+}
+
 // The links a page's drawing shows: a line that ends in an arrowhead, read back to the bars it
 // joins. The line leaves a finish to the right and a start to the left; the arrow points left
 // only into a finish.
@@ -118,6 +130,21 @@ std::multiset<LinkKey> drawnLinks(const Calls& calls, const Schedule& schedule,
         const auto row = static_cast<std::size_t>(std::floor((y - bodyTop) / layout.rowHeight));
         return schedule.tasks[layout.rows.at(page.firstRow + row)];
     };
+    // A line broken behind a label continues on its other side, straight on.
+    const auto boxes = labelBoxes(calls);
+    auto bridged = [&](const QPolygonF& before, const QPolygonF& after) {
+        const QPointF a = before.back(), b = after.front();
+        const QPointF in = a - before[before.size() - 2], gap = b - a, out = after[1] - b;
+        auto direction = [](QPointF d) {
+            return QPointF(d.x() > 0 ? 1 : d.x() < 0 ? -1 : 0, d.y() > 0 ? 1 : d.y() < 0 ? -1 : 0);
+        };
+        if (direction(in) != direction(gap) || direction(gap) != direction(out) ||
+            (gap.x() != 0 && gap.y() != 0))
+            return false;
+        const QPointF middle = (a + b) / 2;
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const QRectF& box) { return box.contains(middle); });
+    };
     std::multiset<LinkKey> links;
     for (std::size_t i = 0; i + 1 < calls.size(); ++i) {
         const Call& line = calls[i];
@@ -125,9 +152,14 @@ std::multiset<LinkKey> drawnLinks(const Calls& calls, const Schedule& schedule,
         if (line.kind != Kind::Polyline || arrow.kind != Kind::Polygon ||
             arrow.points.front() != line.points.back() || line.points.size() < 2)
             continue;
-        const QPointF from = line.points[0];
+        std::size_t first = i;
+        while (first > 0 && calls[first - 1].kind == Kind::Polyline &&
+               calls[first - 1].points.size() > 1 &&
+               bridged(calls[first - 1].points, calls[first].points))
+            --first;
+        const QPointF from = calls[first].points[0];
         const QPointF tip = line.points.back();
-        const bool fromFinish = line.points[1].x() > from.x();
+        const bool fromFinish = calls[first].points[1].x() > from.x();
         const bool toFinish = line.points[line.points.size() - 2].x() > tip.x();
         const ScheduleTask& predecessor = taskAt(from.y());
         const ScheduleTask& successor = taskAt(tip.y());
@@ -434,8 +466,109 @@ TEST(GanttPainter, LegendNamesTheProjectTheDateAndTheBarKindsUsed) {
         for (const char* text : {"Project: Linked", "Date: Mon 3/4/24", "plan.xml", "Task",
                                  "Progress", "Milestone", "Summary"})
             EXPECT_TRUE(texts.count(text)) << text << " on page " << p + 1;
-        EXPECT_TRUE(texts.count("Page " + std::to_string(p + 1)));
+        EXPECT_TRUE(texts.count("Page " + std::to_string(p + 1) + " of 2"));
         // The band's rule, and each key's bar (the summary's with its two ends).
         EXPECT_GE(shapes, 1u + 4u + 2u);
+    }
+}
+
+namespace {
+
+bool isLink(const Call& call) {
+    return (call.kind == Kind::Polyline || call.kind == Kind::Line) &&
+           call.pen.color() == QColor(0, 0, 200);
+}
+
+// Whether the segment a-b runs through the inside of the box.
+bool crosses(QPointF a, QPointF b, const QRectF& box) {
+    const QRectF inner = box.adjusted(0.01, 0.01, -0.01, -0.01);
+    for (int step = 0; step <= 100; ++step) {
+        const QPointF p = a + (b - a) * (step / 100.0);
+        if (inner.contains(p))
+            return true;
+    }
+    return false;
+}
+
+class LabelsClearOfLinks : public ::testing::TestWithParam<std::string> {};
+
+} // namespace
+
+// No link line runs through the text beside a bar, and a line leaving a bar turns before the
+// text's first letter.
+TEST_P(LabelsClearOfLinks, NoSegmentCrossesALabel) {
+    if (GetParam() == "corpus_missing")
+        GTEST_SKIP() << "no corpus";
+    const Schedule schedule = load(GetParam());
+    const GanttLayout layout = GanttLayout::compute(schedule, {});
+    const auto pages = paintAll(schedule, layout);
+    std::size_t labels = 0, links = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        std::vector<QRectF> boxes;
+        // The text beside bars: the layout's labels, drawn in the chart's area.
+        std::set<QString> sideTexts;
+        for (const auto& label : layout.sideLabels)
+            sideTexts.insert(QString::fromStdString(label.text));
+        for (const auto& call : pages[p])
+            if (call.kind == Kind::Text && sideTexts.count(call.text) &&
+                call.points[0].x() > layout.chartLeft(layout.pages[p]))
+                boxes.emplace_back(call.points[0].x(), call.points[0].y() - 5, call.width, 6);
+        labels += boxes.size();
+        for (const auto& call : pages[p]) {
+            if (!isLink(call))
+                continue;
+            ++links;
+            for (qsizetype i = 0; i + 1 < call.points.size(); ++i)
+                for (const auto& box : boxes)
+                    EXPECT_FALSE(crosses(call.points[i], call.points[i + 1], box))
+                        << "page " << p + 1 << ": segment " << call.points[i].x() << ","
+                        << call.points[i].y() << " to " << call.points[i + 1].x() << ","
+                        << call.points[i + 1].y() << " through a label at " << box.x() << ","
+                        << box.y();
+        }
+    }
+    EXPECT_GT(links, 0u);
+    if (GetParam().rfind("sample:", 0) == 0) {
+        EXPECT_GT(labels, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LabelsClearOfLinks, ::testing::ValuesIn(linkSources()),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                             return testName(p.param);
+                         });
+
+// On a chart several pages across, every page repeats the ID and Task Name of its rows, with the
+// row lines, so that each bar can be named on its own page.
+TEST(GanttPainter, PagesAcrossRepeatTheFirstColumns) {
+    Schedule schedule;
+    for (int i = 1; i <= 12; ++i)
+        schedule.tasks.push_back(task(i, (i - 1) * 1500, 20));
+    GanttLayout::Options options;
+    options.printBlankPages = true;
+    const GanttLayout layout = GanttLayout::compute(schedule, options);
+    ASSERT_GT(layout.tiles.size(), 2u);
+    const auto pages = paintAll(schedule, layout);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const auto& page = layout.pages[p];
+        const double left = layout.contentLeft();
+        const double chartLeft = layout.chartLeft(page);
+        std::set<std::string> tableTexts;
+        std::size_t rowLines = 0;
+        for (const auto& call : pages[p]) {
+            if (call.kind == Kind::Text && call.points[0].x() < chartLeft)
+                tableTexts.insert(call.text.toStdString());
+            if (call.kind == Kind::Line && call.points[0].x() == left &&
+                std::abs(call.points[1].x() - chartLeft) < 1e-6 &&
+                call.points[0].y() == call.points[1].y())
+                ++rowLines;
+        }
+        for (std::size_t r = page.firstRow; r < page.firstRow + page.rowCount; ++r) {
+            const auto& t = schedule.tasks[layout.rows[r]];
+            EXPECT_TRUE(tableTexts.count(std::to_string(t.id))) << "page " << p + 1;
+            EXPECT_TRUE(tableTexts.count(t.name)) << t.name << " on page " << p + 1;
+        }
+        EXPECT_EQ(tableTexts.count("Duration"), page.tile == 0 ? 1u : 0u) << "page " << p + 1;
+        EXPECT_GE(rowLines, page.rowCount) << "page " << p + 1;
     }
 }

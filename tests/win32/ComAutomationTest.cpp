@@ -4,6 +4,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/win32/WindowsApi.h"
 #include "printing/MSProject1.h"
+#include "printing/PrintPageSetup.h"
 #include "server/TestServerControl.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,36 @@ TEST_F(ComAutomationTest, PrintsOneFileWithTheCallsAndArgumentsProjectExpects) {
                   "] named []\n"
                   "instance1 GetIDsOfNames quit -> 5\n"
                   "instance1 Invoke 5 method [VT_I2 0] named []\n");
+}
+
+// The page setup of an unattended run reaches Project as FilePageSetupPage's named arguments,
+// and the dates as FilePrint's FromDate in its place.
+TEST_F(ComAutomationTest, PassesThePageSetupAsNamedArguments) {
+    PrintPageSetup setup;
+    setup.portrait = true;
+    setup.pagesWide = 2;
+    setup.paperSize = PrintPageSetup::paperSizeOf("a3", "--paper");
+    setup.fromDate = PrintPageSetup::dateOf("2024-03-04", "--from");
+    auto instance = m_server->createObject(kProgId);
+    auto application = instance->getProperty("Application").toObject();
+    testServerClearLog();
+    application->call("FilePageSetupPage", {}, setup.pageArguments());
+    application->call("FilePrint", setup.printArguments());
+
+    const std::string omitted = ", VT_ERROR 0x80020004";
+    auto times = [&](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += omitted;
+        return text;
+    };
+    EXPECT_EQ(log(), "instance1.Application GetIDsOfNames FilePageSetupPage Portrait PagesWide "
+                     "PaperSize -> 6 1 4 5\n"
+                     "instance1.Application Invoke 6 method [VT_I4 8, VT_I2 2, VT_BOOL True] "
+                     "named [5, 4, 1]\n"
+                     "instance1.Application GetIDsOfNames FilePrint -> 4\n"
+                     "instance1.Application Invoke 4 method [VT_BOOL False" +
+                         times(4) + ", VT_R8 45355" + times(5) + "] named []\n");
 }
 
 TEST_F(ComAutomationTest, EveryCreationIsANewInstance) {

@@ -13,6 +13,8 @@ enum Member : DISPID {
     FilePrintSetup = 3,
     FilePrint = 4,
     Quit = 5,
+    FilePageSetupPage = 6,
+    FilePageSetupView = 7,
 };
 
 struct Name {
@@ -24,9 +26,18 @@ constexpr Name kMembers[] = {{L"Application", Application},
                              {L"FileOpen", FileOpen},
                              {L"FilePrintSetup", FilePrintSetup},
                              {L"FilePrint", FilePrint},
-                             {L"Quit", Quit}};
-// FileOpen's arguments, numbered by their place in its parameter list.
+                             {L"Quit", Quit},
+                             {L"FilePageSetupPage", FilePageSetupPage},
+                             {L"FilePageSetupView", FilePageSetupView}};
+// The named arguments of the members that take them, numbered by their place in the member's
+// parameter list.
 constexpr Name kFileOpenArguments[] = {{L"Name", 0}, {L"ReadOnly", 1}};
+constexpr Name kPageArguments[] = {{L"Name", 0},           {L"Portrait", 1},  {L"PercentScale", 2},
+                                   {L"PagesTall", 3},      {L"PagesWide", 4}, {L"PaperSize", 5},
+                                   {L"FirstPageNumber", 6}};
+constexpr Name kViewArguments[] = {
+    {L"Name", 0},       {L"AllSheetColumns", 1}, {L"RepeatColumns", 2},
+    {L"PrintNotes", 3}, {L"PrintBlankPages", 4}, {L"BestPageFitTimescale", 5}};
 
 std::string utf8(const wchar_t* text, int length = -1) {
     if (!text)
@@ -152,10 +163,14 @@ HRESULT STDMETHODCALLTYPE RecordingDispatch::GetIDsOfNames(REFIID, LPOLESTR* nam
     const Name* member = lookUp(std::begin(kMembers), std::end(kMembers), names[0]);
     ids[0] = member ? member->id : DISPID_UNKNOWN;
     for (UINT i = 1; i < count; ++i) {
-        const Name* argument =
-            member && member->id == FileOpen
-                ? lookUp(std::begin(kFileOpenArguments), std::end(kFileOpenArguments), names[i])
-                : nullptr;
+        const Name* argument = nullptr;
+        if (member && member->id == FileOpen)
+            argument =
+                lookUp(std::begin(kFileOpenArguments), std::end(kFileOpenArguments), names[i]);
+        else if (member && member->id == FilePageSetupPage)
+            argument = lookUp(std::begin(kPageArguments), std::end(kPageArguments), names[i]);
+        else if (member && member->id == FilePageSetupView)
+            argument = lookUp(std::begin(kViewArguments), std::end(kViewArguments), names[i]);
         ids[i] = argument ? argument->id : DISPID_UNKNOWN;
     }
     line += " ->";
@@ -223,6 +238,8 @@ HRESULT STDMETHODCALLTYPE RecordingDispatch::Invoke(DISPID id, REFIID, LCID, WOR
     case FileOpen:
     case FilePrintSetup:
     case FilePrint:
+    case FilePageSetupPage:
+    case FilePageSetupView:
         answer.vt = VT_BOOL;
         answer.boolVal = VARIANT_TRUE;
         break;

@@ -2,8 +2,9 @@
 
 // The test automation server's own exports, beside the usual ones of an in-process COM server.
 // It answers to "Tandorel.TestProject" with the members of a Project application: Application,
-// FileOpen (named arguments Name and ReadOnly), FilePrintSetup, FilePrint, Quit and its default
-// property, and records every call it gets.
+// FileOpen (named arguments Name and ReadOnly), FilePrintSetup, FilePageSetupPage and
+// FilePageSetupView (their named arguments), FilePrint, Quit and its default property, and records
+// every call it gets.
 
 // {6C0F8E3A-8B35-4F4B-9C59-2D7E1A0B4C11}
 #define TANDOREL_TEST_SERVER_CLSID_TEXT L"{6C0F8E3A-8B35-4F4B-9C59-2D7E1A0B4C11}"
