@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/GanttView.h"
 #include "schedule/Schedule.h"
 
 #include <cstddef>
@@ -27,6 +28,7 @@ public:
         // The part of the timescale to print; the project's own span when not given.
         std::optional<ScheduleTime> fromDate;
         std::optional<ScheduleTime> toDate;
+        GanttView view = GanttView::GanttChart;
     };
 
     struct Column {
@@ -37,8 +39,22 @@ public:
     // The timescale's two tiers: the lower one's ticks and the upper one's.
     enum class TimeUnit { Day, Week, Month, Quarter, Year };
 
-    // The kinds of bar the legend explains, in the order it shows them.
-    enum class BarKind { Task, Progress, Milestone, Summary };
+    // The kinds of bar the legend explains, in the order it shows them. The Gantt Chart uses the
+    // first four; the others are the Tracking and Detail Gantt's (see GanttBarStyle).
+    enum class BarKind {
+        Task,
+        Progress,
+        Milestone,
+        Summary,
+        CriticalTask,
+        TaskDone,
+        CriticalDone,
+        Baseline,
+        BaselineMilestone,
+        Slack,
+        Deadline,
+        StatusDate,
+    };
 
     struct Tile {
         double x;     // where the tile starts along the whole timescale

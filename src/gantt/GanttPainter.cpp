@@ -1,5 +1,8 @@
 #include "gantt/GanttPainter.h"
 
+#include "gantt/GanttBarPainter.h"
+#include "gantt/GanttBarStyle.h"
+
 #include "schedule/DurationText.h"
 #include "schedule/ReadLimits.h"
 
@@ -205,19 +208,42 @@ void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page)
     const double keyLeft = left + infoWidth + 8;
     const double keyColumn = 120;
     painter.setFont(font(7.5));
+    const GanttBarPainter bars(m_style.draft, m_style.color);
+    // Two keys a column, three when there are more than six.
+    const std::size_t perColumn = m_layout.legendKeys.size() > 6 ? 3 : 2;
+    const double keyTop = perColumn == 3 ? textTop - line / 2 : textTop;
     for (std::size_t i = 0; i < m_layout.legendKeys.size(); ++i) {
         const BarKind kind = m_layout.legendKeys[i];
-        const double x = keyLeft + static_cast<double>(i >> 1) * keyColumn; // two keys a column
-        const double y = textTop + line * (static_cast<double>(i % 2) + 0.5);
+        const double x = keyLeft + static_cast<double>(i / perColumn) * keyColumn;
+        const double y = keyTop + line * (static_cast<double>(i % perColumn) + 0.5);
         const double mid = y + line / 2;
-        if (kind == BarKind::Milestone)
-            paintBar(painter, kind, x + 19, x + 19, mid, 0);
+        const bool point = kind == BarKind::Milestone || kind == BarKind::BaselineMilestone ||
+                           kind == BarKind::Deadline || kind == BarKind::StatusDate;
+        const auto band =
+            kind == BarKind::Slack ? GanttBarStyle::Band::Thin : GanttBarStyle::Band::Full;
+        if (point)
+            bars.paint(painter, kind, x + 19, x + 19, kind == BarKind::Deadline ? mid + 4 : mid,
+                       band);
         else
-            paintBar(painter, kind, x + 4, x + 34, mid, 0);
-        static const char* const names[] = {"Task", "Progress", "Milestone", "Summary"};
+            bars.paint(painter, kind, x + 4, x + 34, mid, band);
+        static const char* const names[] = {"Task",
+                                            "Progress",
+                                            "Milestone",
+                                            "Summary",
+                                            "Critical",
+                                            "Task Progress",
+                                            "Critical Progress",
+                                            "Baseline",
+                                            "Baseline Milestone",
+                                            "Slack",
+                                            "Deadline",
+                                            "Status Date"};
+        QString name = QString::fromLatin1(names[static_cast<int>(kind)]);
+        if (kind == BarKind::StatusDate && m_schedule.statusDate)
+            name += QStringLiteral(": ") + q(dateText(*m_schedule.statusDate));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(x + 42, y, keyColumn - 46, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromLatin1(names[static_cast<int>(kind)]));
+                         name);
     }
 
     painter.setFont(font(8));
@@ -331,53 +357,6 @@ void GanttPainter::paintTimescale(QPainter& painter, const GanttLayout::Page& pa
     painter.restore();
 }
 
-void GanttPainter::paintBar(QPainter& painter, BarKind kind, double x0, double x1, double mid,
-                            int percentComplete) const {
-    const QColor taskColor = m_style.color ? QColor(138, 171, 224) : QColor(170, 170, 170);
-    painter.setPen(QPen(Qt::black, 0.5));
-    switch (kind) {
-    case BarKind::Milestone: {
-        QPainterPath diamond;
-        const double s = GanttLinkRouter::milestoneHalfWidth;
-        diamond.moveTo(x0, mid - s);
-        diamond.lineTo(x0 + s, mid);
-        diamond.lineTo(x0, mid + s);
-        diamond.lineTo(x0 - s, mid);
-        diamond.closeSubpath();
-        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
-        painter.drawPath(diamond);
-        break;
-    }
-    case BarKind::Summary: {
-        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
-        painter.drawRect(QRectF(x0, mid - 2.5, std::max(1.0, x1 - x0), 3));
-        for (const double cx : {x0, x1}) {
-            QPainterPath cap;
-            cap.moveTo(cx - 3, mid - 2.5);
-            cap.lineTo(cx + 3, mid - 2.5);
-            cap.lineTo(cx, mid + 3.5);
-            cap.closeSubpath();
-            painter.drawPath(cap);
-        }
-        break;
-    }
-    case BarKind::Task: {
-        const double h = GanttLinkRouter::taskHalfHeight;
-        const QRectF bar(x0, mid - h, std::max(1.0, x1 - x0), 2 * h);
-        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(taskColor));
-        painter.drawRect(bar);
-        if (percentComplete > 0 && !m_style.draft)
-            painter.fillRect(QRectF(x0, mid - 1, bar.width() * percentComplete / 100.0, 2),
-                             Qt::black);
-        break;
-    }
-    case BarKind::Progress:
-        painter.fillRect(QRectF(x0, mid - 1, x1 - x0, 2), Qt::black);
-        break;
-    }
-    painter.setBrush(Qt::NoBrush);
-}
-
 void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) const {
     const auto& tile = m_layout.tiles[page.tile];
     const double left = m_layout.chartLeft(page);
@@ -388,32 +367,44 @@ void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) c
     const QFont sideFont = font(6.5);
     const QFontMetricsF sideMetrics(sideFont);
     painter.setFont(sideFont);
+    const double bodyHeight = static_cast<double>(page.rowCount) * m_layout.rowHeight;
+    const GanttBarPainter bars(m_style.draft, m_style.color);
+    const GanttView view = m_layout.options.view;
+    if (const auto status = GanttBarStyle::statusLine(m_schedule, view))
+        bars.paintStatusLine(painter, left + m_layout.xOf(*status) - tile.x, bodyTop,
+                             bodyTop + bodyHeight);
     for (std::size_t r = 0; r < page.rowCount; ++r) {
         const auto& task = m_schedule.tasks[m_layout.rows[page.firstRow + r]];
         if (task.blank || !task.start)
             continue;
+        const auto shown = GanttBarStyle::of(m_schedule, view, task);
         const double y = bodyTop + static_cast<double>(r) * m_layout.rowHeight;
         const double mid = y + m_layout.rowHeight / 2;
-        const double x0 = left + m_layout.xOf(*task.start) - tile.x;
-        const double x1 = left + m_layout.xOf(task.finish.value_or(*task.start)) - tile.x;
-        // What is written right of the bar, as Project does by default: a milestone's date, a
-        // task's resources; a summary has none.
+        auto xOf = [&](ScheduleTime t) { return left + m_layout.xOf(t) - tile.x; };
+        const double x0 = xOf(*task.start);
+        const double x1 = xOf(std::max(*task.start, task.finish.value_or(*task.start)));
+        // What is written right of the bar, as Project does by default: in the Gantt Chart a
+        // milestone's date, a task's resources, nothing for a summary; the view's own text else.
         std::string side;
         double sideLeft = x1 + 3;
-        if (task.milestone) {
-            side = dateText(*task.start).substr(4);
+        if (task.milestone)
             sideLeft = x0 + GanttLinkRouter::milestoneHalfWidth + 2;
-        } else if (!task.summary) {
+        if (shown.sideText)
+            side = *shown.sideText;
+        else if (task.milestone)
+            side = dateText(*task.start).substr(4);
+        else if (!task.summary)
             side = resourceText(task.uniqueId);
-        }
+        const double last = std::max(x1, xOf(shown.last));
         const double sideRight =
-            side.empty() ? x1 : sideLeft + sideMetrics.horizontalAdvance(q(side));
-        if (std::max(x1, sideRight) < left - 20 || x0 > left + tile.width + 20)
+            side.empty() ? last : sideLeft + sideMetrics.horizontalAdvance(q(side));
+        if (std::max(last, sideRight) < left - 20 || xOf(shown.first) > left + tile.width + 20)
             continue;
-        const BarKind kind = task.milestone ? BarKind::Milestone
-                             : task.summary ? BarKind::Summary
-                                            : BarKind::Task;
-        paintBar(painter, kind, x0, x1, mid, task.percentComplete);
+        for (const auto& bar : shown.bars) {
+            if (bar.kind == BarKind::Progress && m_style.draft)
+                continue;
+            bars.paint(painter, bar.kind, xOf(bar.from), xOf(bar.to), mid, bar.band);
+        }
         if (!side.empty()) {
             painter.setPen(Qt::black);
             painter.drawText(QPointF(sideLeft, mid + 2.5), q(side));

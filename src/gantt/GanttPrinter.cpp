@@ -70,6 +70,7 @@ GanttLayout::Options layoutOptions(const PrintSettings& settings, const QPageLay
     options.onePageWide = settings.onePageWide;
     options.fromDate = settings.fromDate;
     options.toDate = settings.toDate;
+    options.view = settings.view;
     return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/GanttView.h"
 #include "schedule/Schedule.h"
 
 #include <optional>
@@ -15,4 +16,6 @@ struct PrintSettings {
     std::optional<ScheduleTime> toDate;
     bool onePageWide = false;
     bool color = true;
+    // The view applied before printing.
+    GanttView view = GanttView::GanttChart;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/GanttView.h"
 #include "platform/AutomationObject.h"
 #include "schedule/Schedule.h"
 
@@ -10,12 +11,15 @@
 class KeyValueStore;
 
 // The application object of the project server, what "MSProject.Application" gives: it opens one
-// project file read-only, selects a printer and prints the active view (a Gantt chart). Failures
-// are AutomationErrors with a description the print run can show.
+// project file read-only, selects a printer, applies a view (the Gantt Chart, the Tracking Gantt
+// or the Detail Gantt) and prints it. Failures are AutomationErrors with a description the print
+// run can show.
 class ProjectApplication : public AutomationObject,
                            public std::enable_shared_from_this<ProjectApplication> {
 public:
     static constexpr const char* applicationName = "Microsoft Project";
+    // What Project answers ViewApply with a name it has no view of.
+    static constexpr const char* unknownView = "The argument value is not valid.";
 
     // The store is the PDF printer's, read when a job goes to that printer.
     explicit ProjectApplication(KeyValueStore& pdfPrinterStore);
@@ -37,10 +41,13 @@ private:
     Variant filePrint(const std::vector<Variant>& positional,
                       const std::vector<NamedArgument>& named);
     Variant quit(const std::vector<Variant>& positional, const std::vector<NamedArgument>& named);
+    Variant viewApply(const std::vector<Variant>& positional,
+                      const std::vector<NamedArgument>& named);
 
     KeyValueStore& m_store;
     std::optional<Schedule> m_schedule;
     std::string m_documentPath;
     std::string m_printer;
     bool m_quit = false;
+    GanttView m_view = GanttView::GanttChart;
 };
