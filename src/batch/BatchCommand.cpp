@@ -115,7 +115,7 @@ int BatchCommand::run(const std::vector<std::string>& arguments, const Parts& pa
                  PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
                                  options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
                                  parts.clock, parts.desktopFolder, platform::pathSeparator(),
-                                 options.lockTimeout});
+                                 options.lockTimeout, options.view});
     const PrintRun::Outcome outcome = run.run();
     if (outcome != PrintRun::Outcome::Done)
         return Failed;

@@ -22,6 +22,10 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
         {"--lock-timeout SECONDS", "how long a file waits for the PDF printer while another\n"
                                    "run uses it (default: until it is free); a file that\n"
                                    "waited that long fails"},
+        {"--view NAME", "apply this view before printing each file (default: the view the\n"
+                        "file was saved in); the project server draws \"Gantt Chart\",\n"
+                        "\"Tracking Gantt\" and \"Detail Gantt\"; Microsoft Project knows\n"
+                        "more, and a name it does not know fails the file"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
         {"--verbose", "show every failed step's full report"},
         {"--list-printers", "print the printers that can be used, one a line"},
@@ -161,6 +165,10 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
                 throw UsageError("--lock-timeout must be a number of seconds, not \"" + seconds +
                                  "\"");
             options.lockTimeout = limit;
+        } else if (name == "--view") {
+            options.view = takeValue();
+            if (options.view->empty())
+                throw UsageError("--view needs a view name, such as \"Tracking Gantt\"");
         } else if (name == "--no-wait") {
             flag(options.noWait);
         } else if (name == "--verbose") {

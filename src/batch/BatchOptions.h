@@ -44,6 +44,8 @@ public:
     std::chrono::seconds callTimeout = AutomationServer::DefaultCallTimeout;
     // How long a file waits for the PDF printer while another run uses it; none: until it is free.
     std::optional<double> lockTimeout;
+    // The view applied before each file is printed; none: the file's own.
+    std::optional<std::string> view;
     static constexpr long MaxCallTimeoutSeconds = 86400;
     std::vector<std::string> paths;
 

@@ -34,7 +34,7 @@ std::shared_ptr<AutomationObject> applicationOf(const std::shared_ptr<Automation
 PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
     : m_host(host), m_project(parts.automation), m_waiter(parts.waiter), m_shell(parts.shell),
       m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
-      m_lockTimeout(parts.lockTimeoutSeconds),
+      m_lockTimeout(parts.lockTimeoutSeconds), m_view(parts.view),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
                             parts.clock, *this, [this] { m_host.yield(); }, parts.desktopFolder,
                             parts.separator}) {}
@@ -181,6 +181,9 @@ void PrintRun::printFile(int i) {
                               GetFileName(path, m_separator) + ", so it is not printed");
             return;
         }
+        // A view Project does not know fails the file with Project's own reason.
+        if (m_view)
+            applicationOf(instance)->call("ViewApply", {}, {{"Name", *m_view}});
         std::vector<Variant> arguments(10, Variant::omitted());
         arguments.emplace_back(false);
         applicationOf(instance)->call("FilePrint", arguments);

@@ -45,6 +45,8 @@ public:
         // How long a file waits for the PDF printer while another run holds it; none: as long
         // as that takes.
         std::optional<double> lockTimeoutSeconds = std::nullopt;
+        // The view Project applies (ViewApply) before each file is printed; none: the file's own.
+        std::optional<std::string> view = std::nullopt;
     };
 
     PrintRun(PrintRunHost& host, const Parts& parts);
@@ -74,6 +76,7 @@ private:
     KeyValueStore& m_pdfPrinterStore;
     char m_separator;
     std::optional<double> m_lockTimeout;
+    std::optional<std::string> m_view;
     PDFprint m_pdf;
     bool m_isPrinting = false;
     int m_failures = 0;
