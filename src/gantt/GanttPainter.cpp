@@ -206,12 +206,27 @@ void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page)
 
     // Middle: the key of the bars the chart uses, drawn as the chart draws them.
     const double keyLeft = left + infoWidth + 8;
-    const double keyColumn = 120;
     painter.setFont(font(7.5));
     const GanttBarPainter bars(m_style.draft, m_style.color);
-    // Two keys a column, three when there are more than six.
-    const std::size_t perColumn = m_layout.legendKeys.size() > 6 ? 3 : 2;
-    const double keyTop = perColumn == 3 ? textTop - line / 2 : textTop;
+    // Two keys a column; three, with shorter samples, when there are more than six.
+    const bool dense = m_layout.legendKeys.size() > 6;
+    const std::size_t perColumn = dense ? 3 : 2;
+    const double keyColumn = dense ? 108 : 120;
+    const double sample = dense ? 22 : 30;
+    const double textLeft = sample + (dense ? 10 : 12);
+    const double keyTop = dense ? textTop - line / 2 : textTop;
+    static const char* const names[] = {"Task",
+                                        "Progress",
+                                        "Milestone",
+                                        "Summary",
+                                        "Critical",
+                                        "Task Progress",
+                                        "Critical Progress",
+                                        "Baseline",
+                                        "Baseline Milestone",
+                                        "Slack",
+                                        "Deadline",
+                                        "Status Date"};
     for (std::size_t i = 0; i < m_layout.legendKeys.size(); ++i) {
         const BarKind kind = m_layout.legendKeys[i];
         const double x = keyLeft + static_cast<double>(i / perColumn) * keyColumn;
@@ -222,27 +237,19 @@ void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page)
         const auto band =
             kind == BarKind::Slack ? GanttBarStyle::Band::Thin : GanttBarStyle::Band::Full;
         if (point)
-            bars.paint(painter, kind, x + 19, x + 19, kind == BarKind::Deadline ? mid + 4 : mid,
-                       band);
+            bars.paint(painter, kind, x + 4 + sample / 2, x + 4 + sample / 2,
+                       kind == BarKind::Deadline ? mid + 4 : mid, band);
         else
-            bars.paint(painter, kind, x + 4, x + 34, mid, band);
-        static const char* const names[] = {"Task",
-                                            "Progress",
-                                            "Milestone",
-                                            "Summary",
-                                            "Critical",
-                                            "Task Progress",
-                                            "Critical Progress",
-                                            "Baseline",
-                                            "Baseline Milestone",
-                                            "Slack",
-                                            "Deadline",
-                                            "Status Date"};
+            bars.paint(painter, kind, x + 4, x + 4 + sample, mid, band);
         QString name = QString::fromLatin1(names[static_cast<int>(kind)]);
-        if (kind == BarKind::StatusDate && m_schedule.statusDate)
-            name += QStringLiteral(": ") + q(dateText(*m_schedule.statusDate));
+        // The status date, always the last key, may run on to the page number.
+        double room = keyColumn - textLeft - 4;
+        if (kind == BarKind::StatusDate && m_schedule.statusDate) {
+            name += QStringLiteral(": ") + q(dateText(*m_schedule.statusDate).substr(4));
+            room = left + width - 36 - (x + textLeft);
+        }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(x + 42, y, keyColumn - 46, line), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(x + textLeft, y, room, line), Qt::AlignLeft | Qt::AlignVCenter,
                          name);
     }
 

@@ -314,7 +314,7 @@ TEST(GanttPainter, TrackingGanttDrawsCriticalRedOverTheGreyBaseline) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "40%"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "0%"), texts.end());
     EXPECT_NE(std::find_if(texts.begin(), texts.end(),
-                           [](const QString& t) { return t.startsWith("Status Date: Wed"); }),
+                           [](const QString& t) { return t == "Status Date: 3/6/24"; }),
               texts.end());
     // The status line: dashed, upright, at the status date.
     const double x = layout.chartLeft(layout.pages.front()) + layout.xOf(*schedule.statusDate);
