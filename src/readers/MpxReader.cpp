@@ -474,8 +474,13 @@ private:
             if (!trim(field(4)).empty())
                 m_projectCalendar = trim(field(4));
             m_schedule.projectStart = date(field(5), false);
-            // MPX keeps no status date.
-            m_schedule.currentDate = date(field(8), false);
+            // MPX keeps no status date. The current date is shown nowhere a file needs it: one
+            // that does not read is left out rather than failing the file.
+            try {
+                m_schedule.currentDate = date(field(8), false);
+            } catch (const Malformed&) {
+                m_schedule.currentDate.reset();
+            }
         } else if (type == "40") {
             for (std::size_t i = 1; i < f.size(); ++i)
                 m_locale.noteFieldName(f[i]);

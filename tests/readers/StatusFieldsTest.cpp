@@ -129,6 +129,17 @@ TEST(MpxReader, ReadsTheStatusFieldsRecord61Lists) {
     EXPECT_EQ(text(s.statusDate), "none"); // MPX has none
 }
 
+TEST(MpxReader, ACurrentDateThatDoesNotReadIsLeftOut) {
+    const Schedule s = MpxReader::parse("MPX,Microsoft Project for Windows,4.0,ANSI\n"
+                                        "12,1,1,480,/,:,,,9,1\n"
+                                        "30,plan,,,Standard,Fri 17/10/14,Fri 31/10/14,0,someday\n"
+                                        "61,90,98,1\n"
+                                        "70,1,1,Walls\n",
+                                        "plan.mpx");
+    EXPECT_EQ(text(s.currentDate), "none");
+    EXPECT_EQ(text(s.projectStart), "2014-10-17 08:00");
+}
+
 TEST(MpxReader, CriticalIsMissingWhereRecord61LeavesItOut) {
     const Schedule s = MpxReader::parse("MPX,Microsoft Project for Windows,4.0,ANSI\n"
                                         "61,90,98,1,94\n"
