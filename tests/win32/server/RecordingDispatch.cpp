@@ -13,6 +13,7 @@ enum Member : DISPID {
     FilePrintSetup = 3,
     FilePrint = 4,
     Quit = 5,
+    ViewApply = 6,
 };
 
 struct Name {
@@ -20,13 +21,12 @@ struct Name {
     DISPID id;
 };
 
-constexpr Name kMembers[] = {{L"Application", Application},
-                             {L"FileOpen", FileOpen},
-                             {L"FilePrintSetup", FilePrintSetup},
-                             {L"FilePrint", FilePrint},
-                             {L"Quit", Quit}};
-// FileOpen's arguments, numbered by their place in its parameter list.
+constexpr Name kMembers[] = {
+    {L"Application", Application}, {L"FileOpen", FileOpen}, {L"FilePrintSetup", FilePrintSetup},
+    {L"FilePrint", FilePrint},     {L"Quit", Quit},         {L"ViewApply", ViewApply}};
+// FileOpen's and ViewApply's arguments, numbered by their place in the parameter list.
 constexpr Name kFileOpenArguments[] = {{L"Name", 0}, {L"ReadOnly", 1}};
+constexpr Name kViewApplyArguments[] = {{L"Name", 0}, {L"SinglePane", 1}, {L"Toggle", 2}};
 
 std::string utf8(const wchar_t* text, int length = -1) {
     if (!text)
@@ -155,6 +155,8 @@ HRESULT STDMETHODCALLTYPE RecordingDispatch::GetIDsOfNames(REFIID, LPOLESTR* nam
         const Name* argument =
             member && member->id == FileOpen
                 ? lookUp(std::begin(kFileOpenArguments), std::end(kFileOpenArguments), names[i])
+            : member && member->id == ViewApply
+                ? lookUp(std::begin(kViewApplyArguments), std::end(kViewApplyArguments), names[i])
                 : nullptr;
         ids[i] = argument ? argument->id : DISPID_UNKNOWN;
     }
@@ -223,6 +225,7 @@ HRESULT STDMETHODCALLTYPE RecordingDispatch::Invoke(DISPID id, REFIID, LCID, WOR
     case FileOpen:
     case FilePrintSetup:
     case FilePrint:
+    case ViewApply:
         answer.vt = VT_BOOL;
         answer.boolVal = VARIANT_TRUE;
         break;
