@@ -2,7 +2,9 @@
 // files (10 % of them .mpp, some with the extension in capitals), against
 // `find DIR -type f -iname '*.mpp'` on the same tree, in one run: the best of three of each, their
 // ratio, and the longest time the event loop went without processing events during the scans.
-// Goals: ratio at most 1.5; longest stall under 50 ms.
+// The same for the command's scan: `tandorel-batch --dry-run --ext mpp DIR` (its own process,
+// lying beside this one) against find.
+// Goals: ratios at most 1.5; longest stall under 50 ms.
 #include "app/Form1.h"
 #include "app/SystemServices.h"
 #include "platform/FileSystem.h"
@@ -102,6 +104,27 @@ double timeFind(const QString& root, long& found, double& cpu) {
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Runs the command's dry run on the tree and counts the files it lists; the seconds it took, and
+// the processor seconds.
+double timeBatch(const QString& root, long& found, double& cpu) {
+    const std::string command = "'" + QApplication::applicationDirPath().toStdString() +
+                                "/tandorel-batch' --dry-run --ext mpp '" + root.toStdString() + "'";
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    FILE* pipe = popen(command.c_str(), "r");
+    found = 0;
+    if (!pipe)
+        return -1;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe))
+        ++found;
+    if (pclose(pipe) != 0)
+        found = -1;
+    cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    return timer.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -193,12 +216,28 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // The command, between runs of find, for a ratio of its own.
+    long batchCount = 0;
+    double bestBatch = 1e9, bestBatchCpu = 1e9, batchFind = 1e9, batchFindCpu = 1e9;
+    timeBatch(root, batchCount, cpu);
+    for (int run = 0; run < 3; ++run) {
+        batchFind = std::min(batchFind, timeFind(root, findCount, cpu));
+        batchFindCpu = std::min(batchFindCpu, cpu);
+        bestBatch = std::min(bestBatch, timeBatch(root, batchCount, cpu));
+        bestBatchCpu = std::min(bestBatchCpu, cpu);
+    }
+
     std::printf("find -iname '*.mpp': %ld files, best of 3 %.3f s (processor %.3f s)\n", findCount,
                 bestFind, bestFindCpu);
     std::printf("folder scan (PushButton4_Click): %d files, best of 3 %.3f s (processor %.3f s)\n",
                 scanned, bestScan, bestScanCpu);
     std::printf("ratio scan / find: %.2f (goal at most 1.5); of processor time %.2f\n",
                 bestScan / bestFind, bestScanCpu / bestFindCpu);
+    std::printf("tandorel-batch --dry-run: %ld files, best of 3 %.3f s (processor %.3f s); find "
+                "beside it %.3f s (processor %.3f s)\n",
+                batchCount, bestBatch, bestBatchCpu, batchFind, batchFindCpu);
+    std::printf("ratio tandorel-batch / find: %.2f (goal at most 1.5); of processor time %.2f\n",
+                bestBatch / batchFind, bestBatchCpu / batchFindCpu);
     std::printf("longest event-loop stall during the scans: %.1f ms (goal under 50 ms), ending "
                 "%.0f ms into its scan with %d entries added\n",
                 worstStall, worstStallAt, worstStallEntries);
@@ -208,5 +247,7 @@ int main(int argc, char* argv[]) {
                     load[0]);
     if (scanned != findCount)
         std::printf("MISMATCH: the scan found %d files, find %ld\n", scanned, findCount);
-    return scanned == findCount ? 0 : 1;
+    if (batchCount != findCount)
+        std::printf("MISMATCH: tandorel-batch listed %ld files, find %ld\n", batchCount, findCount);
+    return scanned == findCount && batchCount == findCount ? 0 : 1;
 }

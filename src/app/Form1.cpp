@@ -331,11 +331,11 @@ void Form1::FillPrinterList() {
         try {
             index = StoredChoice::index(stored.toStdString(), m_printerCombo->count());
         } catch (...) {
-            // Reported once: the list falls back to the default printer, and the setting to
-            // its default (no remembered printer), so that the next start is clean.
-            fallBack(m_printerCombo, QStringLiteral("Combo1"), QString(),
-                     defaultPrinter.empty() ? -1 : defaultIndex);
-            throw;
+            // The list shows the default printer; the setting keeps its value.
+            if (fallBack(m_printerCombo, QStringLiteral("Combo1"), stored,
+                         defaultPrinter.empty() ? -1 : defaultIndex))
+                throw;
+            return;
         }
         m_printerCombo->setCurrentIndex(index);
         return;
@@ -346,17 +346,20 @@ void Form1::FillPrinterList() {
         m_printerCombo->setCurrentIndex(defaultIndex);
 }
 
-void Form1::fallBack(QComboBox* list, const QString& key, const QString& storedDefault,
-                     int defaultIndex) {
+bool Form1::fallBack(QComboBox* list, const QString& key, const QString& stored, int defaultIndex) {
     {
         const QSignalBlocker blocker(list);
         list->setCurrentIndex(defaultIndex);
     }
+    const QString reportedKey = key + QStringLiteral(" Reported");
     try {
-        m_services.settings->write(key, storedDefault);
+        if (m_services.settings->read(reportedKey, QString()) == stored)
+            return false;
+        m_services.settings->write(reportedKey, stored);
     } catch (...) {
-        // The stored value's own report is the one shown; it comes again at the next start.
+        // Without the mark it is reported again at the next start, which does no harm.
     }
+    return true;
 }
 
 void Form1::fillPauseList() {
@@ -372,10 +375,10 @@ void Form1::fillPauseList() {
     try {
         index = StoredChoice::index(stored.toStdString(), m_pauseCombo->count());
     } catch (...) {
-        // Reported once, then the default pause is shown and stored.
-        fallBack(m_pauseCombo, QStringLiteral("Combo2"), QString::number(DefaultPauseIndex),
-                 DefaultPauseIndex);
-        throw;
+        // The default pause is shown; the setting keeps its value.
+        if (fallBack(m_pauseCombo, QStringLiteral("Combo2"), stored, DefaultPauseIndex))
+            throw;
+        return;
     }
     m_pauseCombo->setCurrentIndex(index);
 }

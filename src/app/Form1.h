@@ -57,7 +57,7 @@ public:
     QComboBox* Combo2() const { return m_pauseCombo; }
     ProgressBar* ProgressBar1() const { return m_progressBar; }
 
-    Pointer mousePointer() const { return m_pointer.get(); }
+    Pointer MousePointer() const { return m_pointer.get(); }
     void setMousePointer(Pointer pointer) { m_pointer.set(pointer); }
     bool isBusy() const { return m_pointer.get() == Pointer::Busy; }
     bool hasHandCursor() const { return m_pointer.hasHand(); }
@@ -147,9 +147,10 @@ private:
     void FillPrinterList();
     void fillPauseList();
     // After a stored choice that names no entry: selects the default entry (none for -1) without
-    // storing its index, and stores the setting's default instead.
-    void fallBack(QComboBox* list, const QString& key, const QString& storedDefault,
-                  int defaultIndex);
+    // storing anything, so the stored value stays (a network printer missing at log-on may be
+    // back at the next start). True when that value is to be reported: the first time it is
+    // met, as "<key> Reported" remembers.
+    bool fallBack(QComboBox* list, const QString& key, const QString& stored, int defaultIndex);
     bool CheckProjectInstalled();
 
     Form1Services m_services;

@@ -110,12 +110,13 @@ int BatchCommand::run(const std::vector<std::string>& arguments, const Parts& pa
 
     parts.automation.setCallTimeout(options.callTimeout);
     BatchHost host(list.entries(), choices, parts.err, parts.yield, parts.interruptText);
+    // --no-wait leaves out the fixed waits; the wait for the PDF printer stays a real one.
     NoWaiter noWaiter;
     PrintRun run(host,
                  PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
                                  options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
                                  parts.clock, parts.desktopFolder, platform::pathSeparator(),
-                                 options.lockTimeout, options.view});
+                                 options.lockTimeout, &parts.waiter, options.view});
     const PrintRun::Outcome outcome = run.run();
     if (outcome != PrintRun::Outcome::Done)
         return Failed;

@@ -27,6 +27,12 @@ std::string BatchHost::entryText(int position) {
     return m_entries[static_cast<std::size_t>(position - 1)].path;
 }
 
+std::string BatchHost::entryTextAhead(int position) {
+    if (position < 1 || position > entryCount())
+        throw Failure("Index out of bounds");
+    return m_entries[static_cast<std::size_t>(position - 1)].path;
+}
+
 std::string BatchHost::printerText() {
     return m_choices.printer;
 }

@@ -28,6 +28,8 @@ public:
 
     int entryCount() override;
     std::string entryText(int position) override;
+    // The path alone: reading ahead begins no file.
+    std::string entryTextAhead(int position) override;
     std::string printerText() override;
     std::string pauseText() override;
     void setProgressValue(double value) override;

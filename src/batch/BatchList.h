@@ -9,7 +9,8 @@ class FileSystem;
 
 // The print list of a run, built from the command's paths as the main window builds its list: a
 // file as given, a folder scanned with all its subfolders as "Add All Project Files In Folder"
-// scans it. A path that gives no file is told on standard error, with what it holds instead.
+// scans it. A path that gives no file is told on standard error, with what it holds instead, and
+// so is every folder and file that the scan passes over because its name is not valid UTF-8.
 class BatchList {
 public:
     struct Entry {
@@ -25,6 +26,10 @@ public:
     bool Add(const std::string& path, const std::vector<std::string>& extensions);
 
     const std::vector<Entry>& entries() const { return m_entries; }
+
+    // The path as one line shows it: a byte that is no valid UTF-8 character, or a control
+    // character, as "\xHH", and "\" doubled.
+    static std::string escaped(const std::string& path);
 
     // "no .mpp files under Samples (found 3 .xml, 1 .mpx: try --ext xml,mpx)"
     static std::string noMatchText(const std::string& folder,

@@ -14,7 +14,8 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
         {"--pause 0-9", "pause after each file: that many seconds and one more (default: 5)"},
         {"--no-wait", "leave out every fixed wait: the pause after each file and the\n"
                       "waits after preparing each PDF (for printers that need no time to\n"
-                      "settle, such as the built-in PDF printer)"},
+                      "settle, such as the built-in PDF printer); the wait for the PDF\n"
+                      "printer while another run uses it stays"},
         {"--force", "print even when Microsoft Project is already running"},
         {"--call-timeout SECONDS", "end a Project instance that does not answer a call within\n"
                                    "that many seconds and count its file as failed\n"

@@ -35,6 +35,9 @@ public:
     struct Entry {
         std::string name; // the name alone, no folder
         std::uint32_t attributes = 0;
+        // The listing saw that the entry is a file that opens (a regular file, or a link to
+        // one), so the open test need not look again.
+        bool opens = false;
     };
 
     virtual ~FileSystem() = default;
@@ -55,6 +58,23 @@ public:
     virtual bool DeleteFile(const std::string& path) = 0;
     // Deletes also a read-only file. Fails with Failure.
     virtual void ForceDeleteFile(const std::string& path) = 0;
+    // Gives a file another name in its folder, which must be free; false when that failed (also
+    // when the new name is taken). A link is moved itself, not what it leads to.
+    virtual bool moveFile(const std::string& from, const std::string& to) = 0;
+    // Why a new file may not take the place of what stands at this path: empty when the name is
+    // free or holds an ordinary file that this user owns, else what stands there ("is a
+    // folder", "is a symbolic link", ...). Here a folder or a link is refused; a back end that
+    // knows more refuses more.
+    virtual std::string replaceRefusal(const std::string& path) {
+        const auto attributes = Attributes(path);
+        if (!attributes)
+            return {};
+        if (*attributes & ReparsePoint)
+            return "is a symbolic link";
+        if (*attributes & Directory)
+            return "is a folder";
+        return {};
+    }
     // Something that tells folders apart however they are reached (through links too); none
     // when it can't be read.
     virtual std::optional<std::string> folderIdentity(const std::string& folder) = 0;

@@ -49,8 +49,14 @@ std::string foldCase(std::string text) {
 
 PDFprint::PDFprint(Parts parts) : m_parts(std::move(parts)) {}
 
+std::string PDFprint::compared(const std::string& path) const {
+    return m_parts.system == platform::System::Windows ? foldCase(path) : path;
+}
+
 void PDFprint::beginRun(const std::vector<std::string>& inputs) {
     m_produced.clear();
+    m_aside.reset();
+    m_waiting.clear();
     m_inputIdentities.clear();
     m_inputPaths.clear();
     for (const std::string& input : inputs) {
@@ -151,9 +157,9 @@ std::string PDFprint::uniqueOutputPath(const std::string& name) {
     const std::string writable = writableName(name, m_parts.codePage);
     for (int copy = 1;; ++copy) {
         std::string path = outputPath(folder, writable, m_parts.separator, copy, m_parts.system);
-        if (m_produced.count(foldCase(path)) || isInput(path))
+        if (m_produced.count(compared(path)) || isInput(path))
             continue;
-        m_produced.insert(foldCase(path));
+        m_produced.insert(compared(path));
         return path;
     }
 }
@@ -174,10 +180,61 @@ bool PDFprint::CreatePDF_File(const std::string& baseName, int index) {
             m_parts.store.writeStrings(KeyPath, {{"OutputFile", path}, {"BypassSaveAs", "1"}});
         }))
         return false;
-    report.step(5, [&] { DeleteFileIfPresent(path); });
+    // A name that the new PDF may not take fails the file before anything there is touched.
+    if (!report.step(5, [&] { keepOlderPdf(path); }))
+        return false;
     report.step(6, [&] { m_parts.shell.associationsChanged(); });
     report.step(7, [&] { m_parts.waiter.WaitSeconds(0.5); });
     return true;
+}
+
+void PDFprint::keepOlderPdf(const std::string& path) {
+    if (m_parts.yield)
+        m_parts.yield();
+    if (const std::string why = m_parts.files.replaceRefusal(path); !why.empty())
+        throw Failure("The PDF can't be saved: the PDF file \"" + path + "\" " + why +
+                      "; it is left as it is");
+    // The built-in printer writes the new PDF under a name of its own and renames it over the
+    // older one only when it is complete, so a failed print leaves the older one in place.
+    if (platform::hasBuiltInPdfPrinter(m_parts.system) || !m_parts.files.Attributes(path))
+        return;
+    const std::string aside = asideName(path);
+    // Where it can't be moved (in use), the printer meets it when it saves, as before.
+    if (m_parts.files.moveFile(path, aside))
+        m_aside = Aside{path, aside};
+}
+
+std::string PDFprint::asideName(const std::string& path) {
+    for (int n = 1;; ++n) {
+        std::string aside = path + (n == 1 ? ".old" : ".old" + std::to_string(n));
+        if (!m_parts.files.Attributes(aside))
+            return aside;
+    }
+}
+
+void PDFprint::finishFile(bool printed) {
+    if (!m_aside)
+        return;
+    const Aside aside = *m_aside;
+    m_aside.reset();
+    // A printer of its own may save a moment after the print call returns.
+    if (printed && !m_parts.files.Attributes(aside.path))
+        m_waiting.push_back(aside);
+    else
+        settle(aside);
+}
+
+void PDFprint::endRun() {
+    for (const Aside& aside : m_waiting)
+        settle(aside);
+    m_waiting.clear();
+}
+
+void PDFprint::settle(const Aside& aside) {
+    if (m_parts.files.Attributes(aside.path))
+        DeleteFileIfPresent(aside.aside);
+    else
+        m_parts.files.moveFile(aside.aside, aside.path);
 }
 
 void PDFprint::DeleteFileIfPresent(const std::string& path) {

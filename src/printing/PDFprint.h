@@ -16,7 +16,11 @@ class ShellNotice;
 class Waiter;
 
 // Prepares the PDF printer for one file of a print run: the PDF's full path and the flag that
-// saves it without a dialog go into the printer's store, and an older PDF of that name is removed.
+// saves it without a dialog go into the printer's store. An older PDF of that name is kept until
+// the new one is there: the built-in PDF printer replaces it only with a complete file; for a PDF
+// printer that is a program of its own (Windows) it is moved aside, put back when the print
+// fails and removed once the new file is there. A name that a new file may not take (a link, a
+// folder, another user's file, ...) fails the preparation before anything there is touched.
 class PDFprint {
 public:
     // "Software\" followed by the PDF printer's name, under the current user's hive.
@@ -55,11 +59,18 @@ public:
     // A new print run of these files begins: no PDF name has been produced in it yet, and none
     // may name one of the files.
     void beginRun(const std::vector<std::string>& inputs = {});
+    // The file prepared last was printed, or not: an older PDF moved aside for it is put back
+    // when it was not, and removed when the new PDF is there.
+    void finishFile(bool printed);
+    // The run is over: an older PDF still kept aside is removed when its new PDF has come
+    // meanwhile, and put back when not.
+    void endRun();
 
     // Prepares the PDF printer for the file with this base name, the `index`th of the run. Reports
     // its own failures and goes on; never fails. True when the printer's store holds this file's
     // path; false when it could not be written there (the store then names another file, so
-    // nothing may be printed to the PDF printer) and nothing was deleted.
+    // nothing may be printed to the PDF printer), or when what stands at that path may not be
+    // replaced; then nothing was deleted or moved.
     bool CreatePDF_File(const std::string& baseName, int index);
 
     // The name with "<>/\*:?|" turned into spaces, "'", '"', "#", CR and LF removed, and spaces
@@ -85,6 +96,21 @@ public:
     void ForceDeleteFile(const std::string& path);
 
 private:
+    // An older PDF that waits aside for its new PDF.
+    struct Aside {
+        std::string path;
+        std::string aside;
+    };
+
+    // The older PDF at the path, where its new PDF can't replace it whole: fails with Failure
+    // when a new file may not stand there.
+    void keepOlderPdf(const std::string& path);
+    // A free name beside the path for its older PDF.
+    std::string asideName(const std::string& path);
+    // Removes the older PDF when its new one is there, else puts it back.
+    void settle(const Aside& aside);
+    // The path as the file system compares names: letter case aside on Windows only.
+    std::string compared(const std::string& path) const;
     // The path for this name that no earlier file of the run has been given.
     std::string uniqueOutputPath(const std::string& name);
     // True when the path names one of the run's files.
@@ -92,8 +118,11 @@ private:
 
     Parts m_parts;
     std::string m_outputFolder;
-    // Paths produced in this run, in a form that ignores letter case.
+    // Paths produced in this run, as the file system compares them.
     std::set<std::string> m_produced;
+    // The older PDF of the file prepared last, and those whose new PDF had not come yet.
+    std::optional<Aside> m_aside;
+    std::vector<Aside> m_waiting;
     // The run's files: their identities, and their paths in a form that ignores letter case.
     std::set<std::string> m_inputIdentities;
     std::set<std::string> m_inputPaths;

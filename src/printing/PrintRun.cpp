@@ -32,7 +32,8 @@ std::shared_ptr<AutomationObject> applicationOf(const std::shared_ptr<Automation
 } // namespace
 
 PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
-    : m_host(host), m_project(parts.automation), m_waiter(parts.waiter), m_shell(parts.shell),
+    : m_host(host), m_project(parts.automation), m_waiter(parts.waiter),
+      m_lockWaiter(parts.lockWaiter ? *parts.lockWaiter : parts.waiter), m_shell(parts.shell),
       m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
       m_lockTimeout(parts.lockTimeoutSeconds), m_view(parts.view),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
@@ -82,6 +83,7 @@ PrintRun::Outcome PrintRun::run() {
     m_pdf.beginRun(entries(count));
     for (int i = 1; i <= count; ++i)
         printFile(i);
+    m_pdf.endRun();
     m_project.endOfRun();
 
     report.step(30, [&] { m_host.setBusy(false); });
@@ -96,7 +98,7 @@ std::vector<std::string> PrintRun::entries(int count) {
     std::vector<std::string> paths;
     for (int i = 1; i <= count; ++i) {
         try {
-            paths.push_back(m_host.entryText(i));
+            paths.push_back(m_host.entryTextAhead(i));
         } catch (const std::exception&) {
             // Its own step reports an entry that can't be read, when the run comes to it.
         }
@@ -124,7 +126,7 @@ std::unique_ptr<KeyLock> PrintRun::lockPdfPrinter(const std::string& fileName) {
             m_host.setProgressText(WaitingPrefix + fileName);
             waiting = true;
         }
-        m_waiter.WaitSeconds(LockPollSeconds);
+        m_lockWaiter.WaitSeconds(LockPollSeconds);
         waited += LockPollSeconds;
     }
 }
@@ -174,7 +176,7 @@ void PrintRun::printFile(int i) {
         report.step(20, [&] { m_waiter.WaitSeconds(PdfSettleSeconds); });
     }
     report.step(21, [&] { m_host.setBusy(true); });
-    report.step(22, [&] {
+    const bool printed = report.step(22, [&] {
         if (!printable) {
             if (pdfPrinterLock) // else the lock's failure has said it
                 throw Failure("The PDF printer could not be prepared for " +
@@ -188,6 +190,8 @@ void PrintRun::printFile(int i) {
         arguments.emplace_back(false);
         applicationOf(instance)->call("FilePrint", arguments);
     });
+    if (pdf)
+        m_pdf.finishFile(printed && printable);
     report.step(23, [&] { m_host.setBusy(true); });
     report.step(24, [&] { need(instance).call("quit", {Variant(std::int16_t{0})}); });
     pdfPrinterLock.reset();

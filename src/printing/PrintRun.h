@@ -45,6 +45,9 @@ public:
         // How long a file waits for the PDF printer while another run holds it; none: as long
         // as that takes.
         std::optional<double> lockTimeoutSeconds = std::nullopt;
+        // What the wait for the PDF printer's lock waits with; none: `waiter`. A run that
+        // leaves out its fixed waits still waits here for real.
+        Waiter* lockWaiter = nullptr;
         // The view Project applies (ViewApply) before each file is printed; none: the file's own.
         std::optional<std::string> view = std::nullopt;
     };
@@ -72,6 +75,7 @@ private:
     PrintRunHost& m_host;
     MSProject1 m_project;
     Waiter& m_waiter;
+    Waiter& m_lockWaiter;
     ShellNotice& m_shell;
     KeyValueStore& m_pdfPrinterStore;
     char m_separator;

@@ -11,6 +11,9 @@ public:
     // The print list, read at the moment of use. entryText fails when there is no such entry.
     virtual int entryCount() = 0;
     virtual std::string entryText(int position) = 0; // 1-based
+    // An entry read ahead of its file (the run looks at every path before the first file); not
+    // a step of that file. As entryText unless the host tells the two apart.
+    virtual std::string entryTextAhead(int position) { return entryText(position); }
     // The printer as chosen, and the pause item: a digit followed by " seconds".
     virtual std::string printerText() = 0;
     virtual std::string pauseText() = 0;

@@ -136,6 +136,8 @@ void AddFolder::GetSubDirectories2016(std::vector<std::string>& folders, bool re
             report.step(6, [&] { m_yield(); });
             report.step(7, [&] {
                 const std::string& name = subfolder.name;
+                if (m_passedOver && !utf8::isValid(name))
+                    m_passedOver(folder + name, true);
                 if (windowsLength(name) >= PathLimit || HasBadNameChars(name) ||
                     name.find('?') != std::string::npos || name == "." || name == "..")
                     return;
@@ -198,6 +200,10 @@ void AddFolder::addFilesOfFolders(const std::vector<std::string>& folders,
             if (cached != m_files.end()) {
                 files = std::move(cached->second);
                 m_files.erase(cached);
+                // The listing's word that a file opens holds while its folder is there: one look
+                // at the folder stands for a look at each of its files.
+                if (!isFolder(m_fileSystem.Attributes(entry)))
+                    files.clear();
             } else {
                 const std::string listed = folder.empty() ? std::string(1, m_separator) : folder;
                 files = m_fileSystem.ListFiles(folderEntry(listed), pattern);
@@ -206,8 +212,12 @@ void AddFolder::addFilesOfFolders(const std::vector<std::string>& folders,
                 if (!file.name.empty() && file.name[0] == '~')
                     continue;
                 const std::string path = folder + m_separator + file.name;
-                if (file.attributes != HiddenArchiveFile && IsExistingFile(path))
+                if (file.attributes == HiddenArchiveFile)
+                    continue;
+                if (file.opens ? utf8::isValid(path) : IsExistingFile(path))
                     add(NormalizePath(path, m_separator));
+                else if (m_passedOver && !utf8::isValid(path))
+                    m_passedOver(path, false);
             }
         });
     }

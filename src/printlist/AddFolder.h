@@ -39,8 +39,16 @@ public:
     static constexpr std::uint32_t HiddenSystemLinkedFolder = 1046;
     static constexpr std::uint32_t HiddenArchiveFile = 34;
 
+    // Given the path of each folder and file that the scan passes over because its name is not
+    // valid UTF-8 (no text the program can hold), and whether it is a folder.
+    using PassedOver = std::function<void(const std::string& path, bool folder)>;
+
     AddFolder(FileSystem& fileSystem, ErrorReportSink& errors, Yield yield,
               char separator = platform::pathSeparator());
+
+    // Where the scan tells what it passes over for its name; nowhere at first (the window's
+    // scan passes over such names silently).
+    void setPassedOver(PassedOver passedOver) { m_passedOver = std::move(passedOver); }
 
     // "MorvathTitle2021/08/31.AddFolder.GetSubDirectories2016"
     static std::string location();
@@ -62,10 +70,11 @@ public:
 
     // The files of a folder scan and of a dropped folder: for each folder of the list (each ending
     // with the separator), every file that matches the pattern, whose name does not begin with
-    // "~", whose attributes are not exactly hidden plus archive and that IsExistingFile, passed
-    // to `add` after NormalizePath. Each folder is one guarded step `line` of `report`, and the
-    // window gets a turn before each folder (so that a large
-    // tree's listing does not hold the window up).
+    // "~", whose attributes are not exactly hidden plus archive and that IsExistingFile (where
+    // the listing already saw a file that opens, its folder is looked at once instead, and only
+    // the name is checked), passed to `add` after NormalizePath. Each folder is one guarded step
+    // `line` of `report`, and the window gets a turn before each folder (so that a large tree's
+    // listing does not hold the window up).
     void addFilesOfFolders(const std::vector<std::string>& folders, const std::string& pattern,
                            const Add& add, ErrorReport& report, int line);
 
@@ -88,6 +97,7 @@ private:
     FileSystem& m_fileSystem;
     ErrorReportSink& m_errors;
     Yield m_yield;
+    PassedOver m_passedOver;
     char m_separator;
     std::unordered_set<std::string> m_entered;
     // While addFilesOfTree runs: its pattern, and the matching files of each folder listed.

@@ -27,7 +27,7 @@ template <typename Body> void quietly(Body&& body) {
 
 ListEditing::ListEditing(Host host) : m_host(std::move(host)) {}
 
-int ListEditing::dragItemPosition() const {
+int ListEditing::DragItem() const {
     return m_dragItem.isValid() ? m_dragItem.row() + 1 : 0;
 }
 
@@ -142,8 +142,9 @@ void ListEditing::dragTo(Qt::MouseButtons, const QPoint& point) {
     quietly([&] {
         PrintListView& view = *m_host.view;
         PrintListModel& list = *view.list();
-        const int hit = view.HitTest(point);
-        const int drag = dragItemPosition();
+        m_hitItem = view.HitTest(point);
+        const int hit = m_hitItem;
+        const int drag = DragItem();
         if (hit == 0 || drag == 0)
             return;
         const QString dragged = list.Text(drag);
@@ -157,6 +158,8 @@ void ListEditing::dragTo(Qt::MouseButtons, const QPoint& point) {
         m_dragItem = QPersistentModelIndex(list.index(hit - 1));
         autoScroll(hit, point);
     });
+    // The entry under the pointer is looked at only within one move.
+    m_hitItem = 0;
 }
 
 // Near the list's own top edge the entry before the one under the pointer is scrolled into view,

@@ -44,9 +44,12 @@ public:
     void dragTo(Qt::MouseButtons button, const QPoint& point);
     void endDrag(Qt::MouseButtons button, const QPoint& point);
 
-    bool mouseIsDown() const { return m_mouseIsDown; }
+    // The drag's state, by the names the list's dragging is described with.
+    bool MouseIsDown() const { return m_mouseIsDown; }
     // The position of the entry that carries the dragged text; 0 when none.
-    int dragItemPosition() const;
+    int DragItem() const;
+    // The position of the entry under the pointer while a mouse move looks at it; 0 otherwise.
+    int HitItem() const { return m_hitItem; }
 
 private:
     void removeSelected();
@@ -55,4 +58,5 @@ private:
     Host m_host;
     bool m_mouseIsDown = false;
     QPersistentModelIndex m_dragItem;
+    int m_hitItem = 0;
 };

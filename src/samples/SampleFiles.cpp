@@ -25,14 +25,23 @@ void SampleFiles::record(SettingsStore& settings, FileSystem& files, const QStri
                    storedText(SampleSnapshot::record(folder, names, yield)));
 }
 
+bool SampleFiles::exists(FileSystem& files, const std::string& path) {
+    // It exists when its date and time can be read, through a link as FileExists reads them: a
+    // link that leads nowhere is no sample.
+    const auto attributes = files.Attributes(path);
+    if (!attributes)
+        return false;
+    return !(*attributes & FileSystem::ReparsePoint) || files.fileIdentity(path) ||
+           files.folderIdentity(path);
+}
+
 int SampleFiles::load(const SettingsStore& settings, FileSystem& files, PrintListModel& list,
                       const Yield& yield) {
     const QString stored = settings.read(QString::fromLatin1(SampleSnapshot::SettingName), {});
     int added = 0;
     for (const std::string& path : SampleSnapshot::paths(scrambledBytes(stored), yield)) {
         const QString text = QString::fromStdString(path);
-        // It exists when the file system can tell anything about it, as its date and time.
-        if (files.Attributes(path) && !ContainsPath(list, text)) {
+        if (exists(files, path) && !ContainsPath(list, text)) {
             list.Add(text);
             ++added;
         }

@@ -26,6 +26,8 @@ public:
     // Appends every recorded file that exists and is not in the list yet; returns how many.
     static int load(const SettingsStore& settings, FileSystem& files, PrintListModel& list,
                     const Yield& yield = {});
+    // True when the file is there to load, its links followed: a dangling link is not.
+    static bool exists(FileSystem& files, const std::string& path);
     // The sample folder with a trailing separator, as it is opened for the user.
     static QString folderToOpen(const QString& programFolder);
 };

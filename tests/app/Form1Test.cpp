@@ -175,7 +175,7 @@ TEST_P(PointerRuleTest, FollowsThePointerButNeverReplacesTheHourglass) {
         form.Frame2_MouseMove();
         break;
     }
-    EXPECT_EQ(form.mousePointer(), c.after);
+    EXPECT_EQ(form.MousePointer(), c.after);
     EXPECT_EQ(form.cursor().shape(), c.shape);
     EXPECT_TRUE(bed.dialogs.shown.isEmpty());
 }
@@ -204,9 +204,9 @@ TEST(Form1Test, RealMouseEventsReachThePointerRules) {
     form.Form_Load();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(form.pushButton(2), &enter);
-    EXPECT_EQ(form.mousePointer(), Form1::Pointer::Custom);
+    EXPECT_EQ(form.MousePointer(), Form1::Pointer::Custom);
     QApplication::sendEvent(form.Frame1(), &enter);
-    EXPECT_EQ(form.mousePointer(), Form1::Pointer::Default);
+    EXPECT_EQ(form.MousePointer(), Form1::Pointer::Default);
 }
 
 struct WebSiteCase {

@@ -69,8 +69,8 @@ TEST_P(PrinterChoicesStartTest, SelectsTheRememberedOrDefaultEntries) {
     }
     EXPECT_EQ(reports, c.reports);
 
-    // A selection is stored as its index; a value that selected nothing is left as it was; a
-    // stored value that names no entry is reported once and replaced by the default.
+    // A selection is stored as its index; a value that selected nothing is left as it was, and
+    // so is a stored value that names no entry (reported, and the default shown).
     const QString printerSetting = bed.settings->read("Combo1", "(none)");
     if (c.printerAfter)
         EXPECT_EQ(printerSetting, *c.printerAfter);
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   5,
                   {"Invalid property value" + Line10},
-                  ""},
+                  "7"},
         StartCase{"StoredPrinterNotANumberWithoutADefault",
                   "Plotter A0",
                   {},
@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   -1,
                   5,
-                  {"Type mismatch" + Line10},
-                  ""},
+                  {"Type mismatch" + Line10}},
         StartCase{"NoDefaultPrinterAndNothingStored", {}, {}, "", false, -1, 5, {}},
         StartCase{"DefaultPrinterNotInTheList", {}, {}, "Gone Away", false, -1, 5, {}},
         StartCase{"DefaultPrinterUnreadableAndNothingStored",
@@ -142,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   {"Invalid property value" + Line11},
                   std::nullopt,
-                  "5"},
+                  "10"},
         StartCase{"StoredPauseNotANumber",
                   {},
                   "5 seconds",
@@ -152,8 +151,32 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   {"Type mismatch" + Line11},
                   std::nullopt,
-                  "5"}),
+                  "5 seconds"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A network printer missing at log-on: its stored index is reported at the first start without
+// it and kept, so it is selected again once the printer is back; the same value is not reported
+// again, another one is.
+TEST(PrinterChoicesTest, AStoredPrinterThatNamesNoEntryIsKeptAndReportedOnce) {
+    Form1TestBed bed;
+    bed.printers.names = {"Office Laser", "Veskari PDF Writer"};
+    bed.printers.defaultName = "Office Laser";
+    bed.settings->write("Combo1", "2");
+    const auto start = [&] {
+        bed.dialogs.shown.clear();
+        Form1 form(bed.services);
+        form.Form_Load();
+        return std::make_pair(form.Combo1()->currentIndex(), bed.dialogs.shown.size());
+    };
+    EXPECT_EQ(start(), std::make_pair(0, qsizetype{1}));
+    EXPECT_EQ(start(), std::make_pair(0, qsizetype{0}));
+    EXPECT_EQ(bed.settings->read("Combo1", ""), "2");
+    bed.printers.names = {"Office Laser", "Veskari PDF Writer", "Network Plotter"};
+    EXPECT_EQ(start(), std::make_pair(2, qsizetype{0}));
+    bed.printers.names = {"Office Laser", "Veskari PDF Writer"};
+    bed.settings->write("Combo1", "3");
+    EXPECT_EQ(start(), std::make_pair(0, qsizetype{1}));
+}
 
 TEST(PrinterChoicesTest, PauseEntriesReadTheirSecondsIncludingOneSeconds) {
     Form1TestBed bed;

@@ -2,6 +2,7 @@
 
 #include "batch/BatchOptions.h"
 #include "platform/PlatformServices.h"
+#include "platform/posix/PosixKeyValueStore.h"
 #include "printlist/PathRoutines.h"
 #include "support/FakePrinterSource.h"
 #include "support/FixedClock.h"
@@ -23,6 +24,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +41,9 @@ protected:
     CallLog log;
     RecordingAutomationServer automation{log};
     MemoryKeyValueStore store{log};
+    // The PDF printer's store the command works on: the memory one unless a test needs a lock
+    // that another process holds.
+    KeyValueStore* pdfStore = &store;
     RecordingFileSystem files{log};
     std::unique_ptr<FileSystem> realFiles = platform::createFileSystem();
     // The file system the command works on: the recording one unless a test scans real folders.
@@ -63,7 +68,7 @@ protected:
         return BatchCommand::run(
             arguments,
             BatchCommand::Parts{
-                automation, store, *fileSystem, shell, waiter, clock, printers,
+                automation, *pdfStore, *fileSystem, shell, waiter, clock, printers,
                 [this] { return home.path("Desktop") + "/"; }, [this] { return storedFolder; },
                 [this] { return home.root(); }, [] {},
                 [this](const std::string& text) { interruptTexts.push_back(text); }, out, err});
@@ -216,6 +221,31 @@ TEST_F(BatchCommandTest, AFolderScanTakesRegularFilesAndLinksToThemOnly) {
                              NormalizePath(root + "/plan.mpp", '/') + "\n");
 }
 
+// A name that is not valid UTF-8 is no text the program can hold: the scan passes over it, and
+// the command tells each one it passed over (its bytes escaped) and fails.
+TEST_F(BatchCommandTest, NamesThatAreNotUtf8AreToldOneLineEachAndFailTheRun) {
+    TempTree tree;
+    for (const char* name :
+         {"good.mpp", "bad\xFF.mpp", "Caf\xE9\\2.mpp", "notes\xFF.txt", "dir\xFE/inside.mpp"})
+        tree.file(name);
+    fileSystem = realFiles.get();
+    EXPECT_EQ(run({"--dry-run", tree.root()}), BatchCommand::Failed);
+    EXPECT_EQ(out.str(), tree.path("good.mpp") + "\n");
+    const std::string told = "tandorel-batch: passed over ";
+    const std::string why = " whose name is not valid UTF-8: ";
+    EXPECT_EQ(err.str(), told + "a folder" + why + tree.path("dir\\xFE") + "\n" + told + "a file" +
+                             why + tree.path("bad\\xFF.mpp") + "\n" + told + "a file" + why +
+                             tree.path("Caf\\xE9\\\\2.mpp") + "\n");
+
+    // Given directly, the reason is the name.
+    err.str("");
+    out.str("");
+    EXPECT_EQ(run({"--dry-run", tree.path("bad\xFF.mpp")}), BatchCommand::Failed);
+    EXPECT_EQ(err.str(), "tandorel-batch: the name is not valid UTF-8, so it can't be printed: " +
+                             tree.path("bad\\xFF.mpp") + "\n");
+    EXPECT_TRUE(out.str().empty());
+}
+
 TEST_F(BatchCommandTest, TheCallTimeoutReachesTheServerAndTheSpareEndsWithTheRun) {
     EXPECT_EQ(run({"--printer", "Office Laser", "/plans/a.mpp"}), BatchCommand::Success);
     EXPECT_EQ(automation.callTimeout, AutomationServer::DefaultCallTimeout);
@@ -320,6 +350,19 @@ TEST_F(BatchCommandTest, AnInterruptionSaysWhereTheRunStoodAndWhichFilesWereDone
               BatchCommand::Failed);
     EXPECT_EQ(interruptTexts.front(),
               "tandorel-batch: interrupted before the first file; nothing was printed\n");
+    // Looking at every path before the first file begins none of them: the file named only
+    // ever moves forward, from the first.
+    ASSERT_GE(interruptTexts.size(), 2u);
+    EXPECT_EQ(interruptTexts[1], "tandorel-batch: interrupted during file 1 of 3 (/plans/a.mpp, "
+                                 "not done); printed 0\n");
+    int named = 0;
+    for (const std::string& text : interruptTexts) {
+        std::smatch file;
+        if (!std::regex_search(text, file, std::regex("file ([0-9]) of")))
+            continue;
+        EXPECT_GE(std::stoi(file[1]), named) << text;
+        named = std::stoi(file[1]);
+    }
     EXPECT_THAT(interruptTexts,
                 ::testing::Contains("tandorel-batch: interrupted during file 2 of 3 "
                                     "(/plans/bad.mpp, not done); printed 1: /plans/a.mpp\n"));
@@ -329,6 +372,85 @@ TEST_F(BatchCommandTest, AnInterruptionSaysWhereTheRunStoodAndWhichFilesWereDone
                                                  "/plans/bad.mpp\n"));
     EXPECT_EQ(interruptTexts.back(), "tandorel-batch: interrupted after file 3 of 3; printed 2: "
                                      "/plans/a.mpp, /plans/b.mpp; failed: /plans/bad.mpp\n");
+}
+
+// Another process that holds the PDF printer's lock until it is told to let go; the lock is held
+// once the object exists.
+class OtherRunHoldingThePdfPrinter {
+public:
+    explicit OtherRunHoldingThePdfPrinter(const std::string& storeRoot) {
+        int held[2];
+        if (::pipe(held) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            PosixKeyValueStore other(storeRoot);
+            const std::unique_ptr<KeyLock> lock = other.tryLock(OutputFileKey);
+            const char answer = lock ? '1' : '0';
+            char go = 0;
+            if (::write(held[1], &answer, 1) != 1 || ::read(m_release[0], &go, 1) < 0)
+                ::_exit(1);
+            ::_exit(0);
+        }
+        char answer = 0;
+        m_holding = m_pid > 0 && ::read(held[0], &answer, 1) == 1 && answer == '1';
+        ::close(held[0]);
+        ::close(held[1]);
+    }
+    ~OtherRunHoldingThePdfPrinter() { release(); }
+    OtherRunHoldingThePdfPrinter(const OtherRunHoldingThePdfPrinter&) = delete;
+    OtherRunHoldingThePdfPrinter& operator=(const OtherRunHoldingThePdfPrinter&) = delete;
+
+    bool holding() const { return m_holding; }
+    // Lets go and waits until that process has ended.
+    void release() {
+        if (m_pid <= 0)
+            return;
+        const char go = 'x';
+        static_cast<void>(::write(m_release[1], &go, 1));
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+        ::close(m_release[0]);
+        ::close(m_release[1]);
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_release[2] = {-1, -1};
+    bool m_holding = false;
+};
+
+// --no-wait leaves out the run's fixed waits, not the wait for the PDF printer that another
+// process holds: each look for it waits through the waiter, and --lock-timeout counts those
+// waits in seconds.
+TEST_F(BatchCommandTest, WithNoWaitTheWaitForThePdfPrinterStaysAndCountsSeconds) {
+    TempTree stores;
+    PosixKeyValueStore realStore(stores.path("registry"));
+    pdfStore = &realStore;
+    const std::vector<std::string> arguments = {
+        "--no-wait",    "--lock-timeout", "5",           "--printer", Pdf,
+        "--pdf-folder", home.path("out"), "/plans/a.mpp"};
+    {
+        OtherRunHoldingThePdfPrinter other(stores.path("registry"));
+        ASSERT_TRUE(other.holding());
+        EXPECT_EQ(run(arguments), BatchCommand::Failed);
+        EXPECT_EQ(waits(), std::vector<std::string>(20, "wait 0.25"));
+        EXPECT_THAT(err.str(), HasSubstr("still in use by another print run after 5 seconds"));
+        EXPECT_EQ(automation.created(), 1);
+    }
+
+    log.clear();
+    err.str("");
+    OtherRunHoldingThePdfPrinter other(stores.path("registry"));
+    ASSERT_TRUE(other.holding());
+    int looks = 0;
+    waiter.during = [&] {
+        if (++looks == 3)
+            other.release();
+    };
+    EXPECT_EQ(run(arguments), BatchCommand::Success) << err.str();
+    EXPECT_EQ(waits(), std::vector<std::string>(3, "wait 0.25"));
+    EXPECT_EQ(realStore.readString(OutputFileKey, "OutputFile"), home.path("out") + "/a.pdf");
 }
 
 TEST_F(BatchCommandTest, ARunningProjectStopsTheRunUnlessForced) {

@@ -11,11 +11,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
+#include <set>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +48,92 @@ std::string contentOf(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// The names in a folder.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The file's inode number; 0 when there is none.
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The processes a process started, and theirs, from /proc.
+std::vector<pid_t> descendantsOf(pid_t parent) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
+        std::istringstream children(contentOf(task.path().string() + "/children"));
+        for (pid_t child = 0; children >> child;) {
+            found.push_back(child);
+            for (const pid_t further : descendantsOf(child))
+                found.push_back(further);
+        }
+    }
+    return found;
+}
+
+// A file in the folder that one of these processes holds open, other than `except`: the PDF being
+// written. Its process and its size so far.
+struct Writer {
+    pid_t pid = 0;
+    long long size = 0;
+};
+
+std::optional<Writer> writerInto(const std::vector<pid_t>& processes, const std::string& folder,
+                                 const std::string& except) {
+    for (const pid_t pid : processes) {
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+            if (error || target.rfind(folder + "/", 0) != 0 || target == except)
+                continue;
+            struct stat st {};
+            if (::stat(fd.path().c_str(), &st) == 0)
+                return Writer{pid, static_cast<long long>(st.st_size)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Waits until the process has ended (it need not be our child); false after 30 seconds.
+bool waitForEnd(pid_t pid) {
+    for (int i = 0; i < 15000; ++i) {
+        const std::string stat = contentOf("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (stat.empty() || close == std::string::npos || stat.substr(close + 2, 1) == "Z")
+            return true;
+        ::usleep(2000); // polls for the end, no fixed wait
+    }
+    return false;
+}
+
+// A small file system of its own for the PDF folder, mounted where the suite may (as root).
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& folder, const char* size) : m_folder(folder) {
+        const std::string options = std::string("size=") + size;
+        m_mounted = ::mount("tandorel-test", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
 
 struct Outcome {
     int status = -1;
@@ -130,30 +221,65 @@ TEST_F(BatchRunTest, APdfNeverReplacesAFileOfTheList) {
     expectTasks(tree.path("d/plan (2).pdf"), {"Pour the slab"});
 }
 
-// A link planted under the PDF's name, in a shared sticky folder by another user where the
-// suite may make one, is never written through.
-TEST_F(BatchRunTest, ThePdfIsNeverWrittenThroughALink) {
+// What stands at the PDF's name and may not be replaced fails the file's PDF before anything
+// there is touched, whoever runs it: in a shared sticky folder, a run as "nobody" meets root's
+// things (where the suite runs as root), else the runner's own link, pipe and folder.
+struct StandingCase {
+    const char* name;
+    const char* refusal;
+    friend void PrintTo(const StandingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchStandingTest : public BatchRunTest,
+                          public ::testing::WithParamInterface<StandingCase> {};
+
+TEST_P(BatchStandingTest, ANameThePdfMayNotTakeIsLeftAsItIs) {
+    const StandingCase& c = GetParam();
+    const passwd* as = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+    const std::string kind = c.name;
+    if (kind == "AnotherUsersFile" && !as)
+        GTEST_SKIP() << "another user's file needs the suite to run as root";
     tree.file("plan.xml", projectXml({"Pour the slab"}));
     tree.folder("shared");
     tree.mode("shared", 01777);
     tree.file("victim.txt", "victim's text");
-    tree.link("shared/plan.pdf", tree.path("victim.txt"));
-    const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
-    if (nobody) {
-        ASSERT_EQ(lchown(tree.path("shared/plan.pdf").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const std::string pdf = tree.path("shared/plan.pdf");
+    if (kind == "Link")
+        tree.link("shared/plan.pdf", tree.path("victim.txt"));
+    else if (kind == "Pipe")
+        ASSERT_EQ(::mkfifo(pdf.c_str(), 0666), 0);
+    else if (kind == "Folder")
+        tree.folder("shared/plan.pdf");
+    else
+        tree.file("shared/plan.pdf", "root's own PDF");
+    if (as) {
+        for (const char* path : {"home", "home/.config"})
+            ASSERT_EQ(chown(tree.path(path).c_str(), as->pw_uid, as->pw_gid), 0);
     }
-    const Outcome outcome = run({"--pdf-folder", tree.path("shared"), tree.path("plan.xml")});
+    struct stat before {};
+    ASSERT_EQ(::lstat(pdf.c_str(), &before), 0);
+
+    const Outcome outcome = run({"--pdf-folder", tree.path("shared"), tree.path("plan.xml")}, as);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_THAT(outcome.err, HasSubstr("the PDF file \"" + pdf + "\" " + c.refusal));
+    struct stat after {};
+    ASSERT_EQ(::lstat(pdf.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(contentOf(tree.path("victim.txt")), "victim's text");
-    if (std::filesystem::is_symlink(tree.path("shared/plan.pdf"))) {
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
-        EXPECT_THAT(outcome.err, HasSubstr("is a symbolic link"));
-    } else {
-        // Root may remove another user's link in a sticky folder before the print, as the
-        // older PDF of that name; the PDF is then a file of its own.
-        EXPECT_EQ(outcome.status, 0) << outcome.err;
-        expectTasks(tree.path("shared/plan.pdf"), {"Pour the slab"});
+    if (kind == "AnotherUsersFile") {
+        EXPECT_EQ(contentOf(pdf), "root's own PDF");
     }
+    EXPECT_EQ(namesIn(tree.path("shared")), std::set<std::string>{"plan.pdf"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Standing, BatchStandingTest,
+                         ::testing::Values(StandingCase{"Link", "is a symbolic link"},
+                                           StandingCase{"Pipe", "is not a regular file"},
+                                           StandingCase{"Folder", "is a folder"},
+                                           StandingCase{"AnotherUsersFile",
+                                                        "belongs to another user"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A store that can't be written after a first run: no file is printed onto the earlier run's
 // "OutputFile", and the run says so and fails.
@@ -256,6 +382,170 @@ TEST_F(BatchRunTest, ALongPdfFolderStaysWhole) {
     const Outcome outcome = run({"--pdf-folder", tree.path(relative), tree.path("plan.xml")});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     expectTasks(tree.path(relative + "/plan.pdf"), {"Pour the slab"});
+}
+
+// How a print fails after its PDF was begun, each for real.
+enum class Failing { PageLimit, DiskFull, ServerStoppedPastItsDeadline, CommandKilled };
+
+struct FailedPrintCase {
+    const char* name;
+    Failing failing;
+    int tasks;
+    const char* reason; // what the command says, if anything
+    friend void PrintTo(const FailedPrintCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchFailedPrintTest : public BatchRunTest,
+                             public ::testing::WithParamInterface<FailedPrintCase> {};
+
+// Yesterday's PDF stays as it was when today's print of that name fails, however it fails, and
+// nothing but PDFs is left in the folder.
+TEST_P(BatchFailedPrintTest, TheOlderPdfSurvivesAndNothingIsLeftBehind) {
+    const FailedPrintCase& c = GetParam();
+    std::vector<std::string> tasks;
+    for (int i = 1; i <= c.tasks; ++i)
+        tasks.push_back("Task " + std::to_string(i));
+    tree.file("in/big.xml", projectXml(tasks));
+    tree.folder("out");
+    std::optional<SmallFileSystem> small;
+    if (c.failing == Failing::DiskFull) {
+        small.emplace(tree.path("out"), "300k");
+        if (!small->mounted())
+            GTEST_SKIP() << "a small file system can't be mounted here (needs root)";
+    }
+    const std::string older = "%PDF-1.4 yesterday's plan\n" + std::string(100000, 'x') + "%%EOF\n";
+    tree.file("out/big.pdf", older);
+    std::vector<std::string> arguments = {"--no-wait", "--pdf-folder", tree.path("out"),
+                                          tree.path("in/big.xml")};
+    if (c.failing == Failing::ServerStoppedPastItsDeadline)
+        arguments.insert(arguments.begin(), {"--call-timeout", "1"});
+
+    QObject owner;
+    QProcess* process = start(arguments, &owner);
+    std::vector<pid_t> servers;
+    if (c.failing == Failing::ServerStoppedPastItsDeadline || c.failing == Failing::CommandKilled) {
+        // The moment the server writes the new PDF.
+        std::optional<Writer> writer;
+        while (!writer && process->state() != QProcess::NotRunning) {
+            process->waitForFinished(2);
+            servers = descendantsOf(static_cast<pid_t>(process->processId()));
+            writer = writerInto(servers, tree.path("out"), tree.path("out/big.pdf"));
+        }
+        ASSERT_TRUE(writer) << "the PDF was never begun: " << finish(process).err;
+        if (c.failing == Failing::ServerStoppedPastItsDeadline)
+            ::kill(writer->pid, SIGSTOP);
+        else
+            ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
+    }
+    const Outcome outcome = finish(process);
+    for (const pid_t server : servers)
+        EXPECT_TRUE(waitForEnd(server)) << server;
+
+    EXPECT_NE(outcome.status, 0) << outcome.err;
+    EXPECT_THAT(outcome.err, HasSubstr(c.reason));
+    EXPECT_EQ(contentOf(tree.path("out/big.pdf")), older);
+    EXPECT_EQ(namesIn(tree.path("out")), std::set<std::string>{"big.pdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BatchFailedPrintTest,
+    ::testing::Values(FailedPrintCase{"PageLimit", Failing::PageLimit, 60000, "pages"},
+                      FailedPrintCase{"DiskFull", Failing::DiskFull, 3000, "refused a new page"},
+                      FailedPrintCase{"ServerStoppedPastItsDeadline",
+                                      Failing::ServerStoppedPastItsDeadline, 3000,
+                                      "did not answer"},
+                      FailedPrintCase{"CommandKilled", Failing::CommandKilled, 3000, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The command killed at 25 moments spread over a run of two files (at its start; as each file
+// begins; while each PDF is written, at every tenth of its size; as each PDF is put in place):
+// every PDF in the folder is whole, yesterday's or today's, and nothing else is left.
+TEST_F(BatchRunTest, KillingTheCommandAtAnyMomentLeavesOnlyWholePdfs) {
+    const std::vector<std::string> names = {"first", "second"};
+    std::vector<std::string> arguments = {"--no-wait", "--pdf-folder", tree.path("out")};
+    for (const std::string& name : names) {
+        std::vector<std::string> tasks;
+        for (int i = 1; i <= 1500; ++i)
+            tasks.push_back(name + " task " + std::to_string(i));
+        tree.file("in/" + name + ".xml", projectXml(tasks));
+        arguments.push_back(tree.path("in/" + name + ".xml"));
+    }
+    tree.folder("out");
+    const std::set<std::string> pdfs = {"first.pdf", "second.pdf"};
+    const Outcome whole = run(arguments);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_EQ(namesIn(tree.path("out")), pdfs);
+    std::vector<long long> sizes;
+    for (const std::string& name : names)
+        sizes.push_back(
+            static_cast<long long>(std::filesystem::file_size(tree.path("out/" + name + ".pdf"))));
+
+    // Where a run stands: files begun, PDFs put in place, the PDF being written.
+    struct Progress {
+        int begun = 0;
+        int placed = 0;
+        std::optional<Writer> writing;
+    };
+    using Moment = std::function<bool(const Progress&)>;
+    std::vector<Moment> moments = {[](const Progress&) { return true; }};
+    for (int file = 1; file <= 2; ++file) {
+        moments.push_back([file](const Progress& p) { return p.begun >= file; });
+        for (int tenth = 0; tenth < 10; ++tenth) {
+            const long long size = sizes[static_cast<std::size_t>(file - 1)] * tenth / 10;
+            moments.push_back([file, size](const Progress& p) {
+                return p.placed >= file ||
+                       (p.placed == file - 1 && p.writing && p.writing->size >= size);
+            });
+        }
+        moments.push_back([file](const Progress& p) { return p.placed >= file; });
+    }
+    ASSERT_EQ(moments.size(), 25u);
+
+    int whileWriting = 0;
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+        std::vector<ino_t> inodes;
+        for (const std::string& name : names)
+            inodes.push_back(inodeOf(tree.path("out/" + name + ".pdf")));
+        QObject owner;
+        QProcess* process = start(arguments, &owner);
+        ASSERT_TRUE(process->waitForStarted(30000));
+        const auto pid = static_cast<pid_t>(process->processId());
+        std::string err;
+        std::vector<pid_t> servers;
+        Progress progress;
+        while (process->state() != QProcess::NotRunning) {
+            err += process->readAllStandardError().toStdString();
+            progress.begun = 0;
+            for (std::size_t at = err.find("Processing: "); at != std::string::npos;
+                 at = err.find("Processing: ", at + 1))
+                ++progress.begun;
+            progress.placed = 0;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (inodeOf(tree.path("out/" + names[i] + ".pdf")) != inodes[i])
+                    ++progress.placed;
+            servers = descendantsOf(pid);
+            progress.writing = writerInto(servers, tree.path("out"), "");
+            if (moments[k](progress)) {
+                whileWriting += progress.writing ? 1 : 0;
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            process->waitForReadyRead(2);
+        }
+        process->waitForFinished(30000);
+        for (const pid_t server : servers)
+            EXPECT_TRUE(waitForEnd(server)) << "moment " << k;
+        EXPECT_EQ(namesIn(tree.path("out")), pdfs) << "moment " << k;
+        for (const std::string& name : pdfs) {
+            const std::string content = contentOf(tree.path("out/" + name));
+            EXPECT_EQ(content.rfind("%PDF", 0), 0u) << name << " at moment " << k;
+            EXPECT_NE(content.find("%%EOF", content.size() - 16), std::string::npos)
+                << name << " at moment " << k;
+        }
+    }
+    // Most kills land while a PDF is being written, the moment a temporary file would stay.
+    EXPECT_GE(whileWriting, 10);
+    RecordProperty("killsWhileWriting", whileWriting);
 }
 
 } // namespace

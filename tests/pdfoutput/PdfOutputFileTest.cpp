@@ -104,6 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    "belongs to another user"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Until it is complete the new PDF has no name in the folder: a job that ends before, however
+// it ends, leaves the older PDF and nothing else.
+TEST(PdfOutputFileFolderTest, TheNewPdfHasNoNameUntilItIsCommitted) {
+    TempTree tree;
+    tree.file("plan.pdf", "earlier PDF");
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.root()))
+            found.push_back(entry.path().filename().string());
+        return found;
+    };
+    {
+        PdfOutputFile file(tree.path("plan.pdf"));
+        file.device().write("%PDF half");
+        EXPECT_EQ(names(), std::vector<std::string>{"plan.pdf"});
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"plan.pdf"});
+    EXPECT_EQ(contentOf(tree.path("plan.pdf")), "earlier PDF");
+}
+
 TEST(PdfOutputFileFolderTest, AMissingFolderFailsAndMakesNothing) {
     TempTree tree;
     EXPECT_THROW(PdfOutputFile(tree.path("missing/plan.pdf")), Failure);

@@ -246,6 +246,50 @@ TEST_F(PosixFileSystemTest, DeletingFilesAlsoReadOnlyOnesButNeverFolders) {
     EXPECT_TRUE(std::filesystem::exists(tree.path("plan.mpp")));
 }
 
+TEST_F(PosixFileSystemTest, AMoveNeverReplacesWhatStandsAtTheNewName) {
+    EXPECT_FALSE(fs.moveFile(tree.path("notes.txt"), tree.path("plan.mpp")));
+    EXPECT_TRUE(std::filesystem::exists(tree.path("notes.txt")));
+    EXPECT_TRUE(fs.moveFile(tree.path("readonly.mpp"), tree.path("aside.mpp")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path("readonly.mpp")));
+    EXPECT_TRUE(std::filesystem::exists(tree.path("aside.mpp")));
+    // A link moves itself.
+    EXPECT_TRUE(fs.moveFile(tree.path("dangling.mpp"), tree.path("moved.mpp")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.path("moved.mpp")));
+    EXPECT_FALSE(fs.moveFile(tree.path("gone.mpp"), tree.path("other.mpp")));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* path; // under the tree
+    const char* refusal;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PosixReplaceRefusalTest : public PosixFileSystemTest,
+                                public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PosixReplaceRefusalTest, OnlyAFreeNameOrTheUsersOwnFileMayBeReplaced) {
+    ASSERT_EQ(::mkfifo(tree.path("pipe.pdf").c_str(), 0600), 0);
+    EXPECT_EQ(fs.replaceRefusal(tree.path(GetParam().path)), GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standing, PosixReplaceRefusalTest,
+    ::testing::Values(RefusalCase{"Nothing", "new.pdf", ""}, RefusalCase{"OwnFile", "plan.mpp", ""},
+                      RefusalCase{"OwnReadOnlyFile", "readonly.mpp", ""},
+                      RefusalCase{"LinkToAFile", "linked.mpp", "is a symbolic link"},
+                      RefusalCase{"DanglingLink", "dangling.mpp", "is a symbolic link"},
+                      RefusalCase{"Folder", "folder", "is a folder"},
+                      RefusalCase{"NamedPipe", "pipe.pdf", "is not a regular file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PosixFileSystemTest, AnotherUsersFileMayNotBeReplacedEvenByRoot) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    ASSERT_EQ(chown(tree.path("notes.txt").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(fs.replaceRefusal(tree.path("notes.txt")), "belongs to another user");
+}
+
 TEST_F(PosixFileSystemTest, ReadOnlyFileIsDeletedByTheOrdinaryDeletionToo) {
     tree.file("ro.pdf");
     tree.mode("ro.pdf", 0444);

@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <ostream>
 
 namespace {
@@ -97,18 +98,91 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xE8\xAE\xA1\xE5\x88\x92 v2", 1, "D:\\B\xC3\xBCro\\__ v2.pdf"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(PDFprintTest, PreparesInOrderAndReplacesAnOlderReadOnlyPdf) {
+TEST_F(PDFprintTest, PreparesInOrderAndMovesAnOlderReadOnlyPdfAside) {
     pdf.PdfOutputFolder() = "D:\\Out";
     files.files["D:\\Out\\Site Plan.pdf"] = FileSystem::ReadOnly | FileSystem::Archive;
-    pdf.CreatePDF_File("Site Plan", 1);
+    files.files["D:\\Out\\Site Plan.pdf.old"] = FileSystem::Archive; // the user's own
+    EXPECT_TRUE(pdf.CreatePDF_File("Site Plan", 1));
     EXPECT_EQ(log.entries,
               (std::vector<std::string>{
                   "store Software\\Veskari PDF Writer: OutputFile=D:\\Out\\Site Plan.pdf "
                   "BypassSaveAs=1",
-                  "yield", "delete D:\\Out\\Site Plan.pdf", "force delete D:\\Out\\Site Plan.pdf",
+                  "yield", "move D:\\Out\\Site Plan.pdf to D:\\Out\\Site Plan.pdf.old2",
                   "shell notice", "wait 0.5"}));
-    EXPECT_TRUE(files.files.empty());
     EXPECT_TRUE(reports.texts.empty());
+}
+
+// With a PDF printer of its own the older PDF waits aside until the print is over: a failed
+// print puts it back, a new PDF removes it, and one that comes late is waited for until the
+// run's end.
+struct AsideCase {
+    const char* name;
+    bool printed;
+    bool newPdfAtOnce;
+    bool newPdfByTheEnd;
+    std::uint32_t left; // what stands at the PDF's name at the end: the older (ReadOnly) or new
+    friend void PrintTo(const AsideCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PDFprintAsideTest : public PDFprintTest, public ::testing::WithParamInterface<AsideCase> {};
+
+TEST_P(PDFprintAsideTest, TheOlderPdfGoesOnlyOnceTheNewOneIsThere) {
+    const AsideCase& c = GetParam();
+    const std::string path = "D:\\Out\\Site Plan.pdf";
+    const std::uint32_t older = FileSystem::ReadOnly | FileSystem::Archive;
+    const std::uint32_t newer = FileSystem::Archive;
+    pdf.PdfOutputFolder() = "D:\\Out";
+    files.files[path] = older;
+    pdf.beginRun();
+    ASSERT_TRUE(pdf.CreatePDF_File("Site Plan", 1));
+    EXPECT_EQ(files.files.count(path), 0u);
+    if (c.newPdfAtOnce)
+        files.files[path] = newer;
+    pdf.finishFile(c.printed);
+    if (c.newPdfByTheEnd)
+        files.files[path] = newer;
+    pdf.endRun();
+    EXPECT_EQ(files.files, (std::map<std::string, std::uint32_t>{{path, c.left}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, PDFprintAsideTest,
+    ::testing::Values(AsideCase{"PrintFailed", false, false, false,
+                                FileSystem::ReadOnly | FileSystem::Archive},
+                      AsideCase{"Printed", true, true, false, FileSystem::Archive},
+                      AsideCase{"PrintedLate", true, false, true, FileSystem::Archive},
+                      AsideCase{"PrintedButNothingCame", true, false, false,
+                                FileSystem::ReadOnly | FileSystem::Archive}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The built-in printer replaces the older PDF only with a complete one: nothing is moved or
+// deleted beforehand.
+TEST_F(PDFprintTest, WithTheBuiltInPrinterTheOlderPdfIsLeftForThePrinterToReplace) {
+    PDFprint builtIn{PDFprint::Parts{store, files, shell, waiter, clock, reports, nullptr,
+                                     [] { return std::string("/home/me/Desktop/"); }, '/',
+                                     platform::System::Posix, nullptr}};
+    builtIn.PdfOutputFolder() = "/out";
+    files.files["/out/Site Plan.pdf"] = FileSystem::Archive;
+    EXPECT_TRUE(builtIn.CreatePDF_File("Site Plan", 1));
+    builtIn.finishFile(false);
+    builtIn.endRun();
+    EXPECT_EQ(files.files.count("/out/Site Plan.pdf"), 1u);
+    EXPECT_THAT(log.entries, ::testing::Each(::testing::Not(HasSubstr("delete"))));
+    EXPECT_THAT(log.entries, ::testing::Each(::testing::Not(HasSubstr("move"))));
+}
+
+// A name that a new file may not take fails the file before anything there is touched.
+TEST_F(PDFprintTest, ANameTheNewPdfMayNotTakeFailsTheFileAndIsLeftAlone) {
+    pdf.PdfOutputFolder() = "D:\\Out";
+    files.files["D:\\Out\\Site Plan.pdf"] = FileSystem::ReparsePoint | FileSystem::Archive;
+    EXPECT_FALSE(pdf.CreatePDF_File("Site Plan", 1));
+    ASSERT_EQ(reports.texts.size(), 1u);
+    EXPECT_THAT(reports.texts[0], ::testing::StartsWith("The PDF can't be saved: the PDF file "
+                                                        "\"D:\\Out\\Site Plan.pdf\" is a "
+                                                        "symbolic link"));
+    EXPECT_EQ(files.files.count("D:\\Out\\Site Plan.pdf"), 1u);
+    EXPECT_THAT(log.entries, ::testing::Each(::testing::Not(HasSubstr("move"))));
+    EXPECT_THAT(log.entries, ::testing::Each(::testing::Not(HasSubstr("delete"))));
 }
 
 TEST_F(PDFprintTest, AMissingOlderPdfIsNoFailure) {
@@ -131,6 +205,22 @@ TEST_F(PDFprintTest, TheSameNameTwiceInARunGetsACopyNumberAndANewRunStartsAfresh
     pdf.beginRun();
     pdf.CreatePDF_File("Site Plan", 1);
     EXPECT_EQ(outputFile(), "D:\\Out\\Site Plan.pdf");
+}
+
+// Where letter case tells names apart, two names that differ only in it are two PDFs.
+TEST_F(PDFprintTest, OffWindowsNamesInOtherLettersGetNoCopyNumber) {
+    PDFprint posix{PDFprint::Parts{store, files, shell, waiter, clock, reports, nullptr,
+                                   [] { return std::string("/home/me/Desktop/"); }, '/',
+                                   platform::System::Posix, nullptr}};
+    posix.PdfOutputFolder() = "/out";
+    posix.beginRun();
+    std::vector<std::string> produced;
+    for (const char* name : {"Site Plan", "site plan", "Site Plan"}) {
+        posix.CreatePDF_File(name, 1);
+        produced.push_back(outputFile());
+    }
+    EXPECT_EQ(produced, (std::vector<std::string>{"/out/Site Plan.pdf", "/out/site plan.pdf",
+                                                  "/out/Site Plan (2).pdf"}));
 }
 
 struct UnpreparedCase {

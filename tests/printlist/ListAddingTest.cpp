@@ -166,7 +166,7 @@ TEST_F(ListAddingTest, TheScanAddsTheTreeAndTheWindowIsBusyMeanwhile) {
     ASSERT_EQ(busyDuringScan.size(), 1); // the window had its turn during the scan
     EXPECT_TRUE(busyDuringScan[0]);
     EXPECT_FALSE(form().isBusy());
-    EXPECT_EQ(form().mousePointer(), Form1::Pointer::Default);
+    EXPECT_EQ(form().MousePointer(), Form1::Pointer::Default);
     const QStringList once = {q(tree.path("top.mpp")), q(tree.path("A/a.mpp")),
                               q(tree.path("A/deep/d.MPP"))};
     EXPECT_EQ(entries(form()), once);

@@ -208,18 +208,20 @@ TEST_F(ListEditingTest, DraggingTheThirdOfFiveDownLeavesItLast) {
     bed.copyDataFile("drag.ico");
     show({"/1.mpp", "/2.mpp", "/3.mpp", "/4.mpp", "/5.mpp"});
     press(3);
-    EXPECT_TRUE(form().editing().mouseIsDown());
-    EXPECT_EQ(form().editing().dragItemPosition(), 3);
+    EXPECT_TRUE(form().editing().MouseIsDown());
+    EXPECT_EQ(form().editing().DragItem(), 3);
     EXPECT_EQ(view().mousePointer(), PrintListView::Pointer::Custom);
     EXPECT_EQ(view().viewport()->cursor().shape(), Qt::BitmapCursor);
     dragTo(rowCentre(4));
     EXPECT_EQ(entries(form()), QStringList({"/1.mpp", "/2.mpp", "/4.mpp", "/3.mpp", "/5.mpp"}));
     EXPECT_EQ(view().selectedIndex(), 4);
+    EXPECT_EQ(form().editing().DragItem(), 4);
+    EXPECT_EQ(form().editing().HitItem(), 0); // it lives within one move
     dragTo(rowCentre(5));
     release(rowCentre(5));
     EXPECT_EQ(entries(form()), QStringList({"/1.mpp", "/2.mpp", "/4.mpp", "/5.mpp", "/3.mpp"}));
     EXPECT_EQ(view().selectedIndex(), 5);
-    EXPECT_FALSE(form().editing().mouseIsDown());
+    EXPECT_FALSE(form().editing().MouseIsDown());
     EXPECT_EQ(view().mousePointer(), PrintListView::Pointer::Arrow);
     EXPECT_EQ(view().viewport()->cursor().shape(), Qt::ArrowCursor);
     // Moving with the button up changes nothing.
@@ -234,7 +236,7 @@ TEST_F(ListEditingTest, AnEntryWithTheDraggedTextIsPassedOver) {
     dragTo(rowCentre(3));
     EXPECT_EQ(entries(form()), QStringList({"/x.mpp", "/a.mpp", "/a.mpp", "/y.mpp"}));
     EXPECT_EQ(view().selectedIndex(), 2);
-    EXPECT_EQ(form().editing().dragItemPosition(), 2);
+    EXPECT_EQ(form().editing().DragItem(), 2);
     dragTo(rowCentre(4));
     release(rowCentre(4));
     EXPECT_EQ(entries(form()), QStringList({"/x.mpp", "/y.mpp", "/a.mpp", "/a.mpp"}));
@@ -256,10 +258,10 @@ TEST_F(ListEditingTest, AMoveOverTheListGivesTheWindowItsDefaultPointerUnlessBus
     show(abc);
     form().setMousePointer(Form1::Pointer::Custom);
     mouse(QEvent::MouseMove, rowCentre(1), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form().mousePointer(), Form1::Pointer::Default);
+    EXPECT_EQ(form().MousePointer(), Form1::Pointer::Default);
     form().setMousePointer(Form1::Pointer::Busy);
     mouse(QEvent::MouseMove, rowCentre(2), Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(form().mousePointer(), Form1::Pointer::Busy);
+    EXPECT_EQ(form().MousePointer(), Form1::Pointer::Busy);
 }
 
 TEST_F(ListEditingTest, TheDraggedEntryRemovedLeavesNothingToDrag) {
@@ -267,7 +269,7 @@ TEST_F(ListEditingTest, TheDraggedEntryRemovedLeavesNothingToDrag) {
     press(1);
     release(rowCentre(1));
     form().ListItems()->Remove(1);
-    EXPECT_EQ(form().editing().dragItemPosition(), 0);
+    EXPECT_EQ(form().editing().DragItem(), 0);
     mouse(QEvent::MouseButtonPress, QPoint(5, view().viewport()->height() - 2), Qt::LeftButton,
           Qt::LeftButton); // below the entries: no entry clicked
     dragTo(rowCentre(2));

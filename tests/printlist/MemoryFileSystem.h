@@ -79,6 +79,7 @@ public:
         if (!DeleteFile(path))
             throw Failure("File not found");
     }
+    bool moveFile(const std::string&, const std::string&) override { return false; }
     std::optional<std::string> folderIdentity(const std::string& folder) override {
         if (!m_nodes.count(key(folder)))
             return std::nullopt;

@@ -7,6 +7,7 @@
 #include "support/Form1TestBed.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,19 @@ TEST_F(SampleFilesTest, ARemovedEntryComesBackAtTheEnd) {
     form.LoadSampleFiles(form.ListView1());
     EXPECT_EQ(entries(form), QStringList({samples + "Website Launch.mpx", "/elsewhere/Mine.mpp",
                                           samples + "Office Move.xml"}));
+}
+
+// A recorded sample whose file became a link that leads nowhere is not loaded; one that leads to
+// a file is.
+TEST_F(SampleFilesTest, ADanglingLinkIsNoSample) {
+    Form1& form = bed.form();
+    form.Form_Load();
+    for (const char* name : {"Office Move.xml", "Website Launch.mpx"})
+        ASSERT_TRUE(QFile::rename(samples + name, samples + name + ".moved"));
+    ASSERT_TRUE(QFile::link(samples + "gone.xml", samples + "Office Move.xml"));
+    ASSERT_TRUE(QFile::link(samples + "Website Launch.mpx.moved", samples + "Website Launch.mpx"));
+    form.LoadSampleFiles(form.ListView1());
+    EXPECT_EQ(entries(form), QStringList({samples + "Website Launch.mpx"}));
 }
 
 TEST_F(SampleFilesTest, YesOpensTheSampleFolderThroughTheLauncher) {

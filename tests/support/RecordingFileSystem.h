@@ -5,7 +5,7 @@
 
 #include <map>
 
-// Files in memory, by path, with their attributes; the deletions are logged. The ordinary
+// Files in memory, by path, with their attributes; the deletions and moves are logged. The ordinary
 // deletion fails for a missing or read-only file, the forced one only for a missing file.
 class RecordingFileSystem : public FileSystem {
 public:
@@ -37,6 +37,15 @@ public:
         m_log.add("force delete " + path);
         if (!files.erase(path))
             throw Failure("File not found");
+    }
+    bool moveFile(const std::string& from, const std::string& to) override {
+        m_log.add("move " + from + " to " + to);
+        const auto found = files.find(from);
+        if (found == files.end() || files.count(to))
+            return false;
+        files[to] = found->second;
+        files.erase(found);
+        return true;
     }
     std::optional<std::string> folderIdentity(const std::string& folder) override { return folder; }
     std::optional<std::string> fileIdentity(const std::string& path) override {

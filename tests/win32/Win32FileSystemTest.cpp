@@ -203,6 +203,28 @@ TEST_F(Win32FileSystemTest, ForceDeletesAReadOnlyFileThatTheOrdinaryDeletionLeav
     EXPECT_THROW(m_files->ForceDeleteFile(file), Failure);
 }
 
+// An older read-only PDF is moved aside and back, never over a name that is taken.
+TEST_F(Win32FileSystemTest, MovesAReadOnlyFileButNeverOverATakenName) {
+    const std::string older = path("Plan.pdf");
+    const std::string aside = path("Plan.pdf.old");
+    for (const std::string& file : {older, path("Taken.pdf")}) {
+        HANDLE handle = CreateFileW(WideText::fromUtf8(file).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE) << file;
+        CloseHandle(handle);
+    }
+
+    EXPECT_FALSE(m_files->moveFile(older, path("Taken.pdf")));
+    EXPECT_TRUE(m_files->moveFile(older, aside));
+    EXPECT_FALSE(m_files->Attributes(older).has_value());
+    EXPECT_TRUE(m_files->moveFile(aside, older));
+    EXPECT_TRUE(m_files->Attributes(older).has_value());
+    EXPECT_FALSE(m_files->moveFile(path("Gone.pdf"), aside));
+
+    for (const std::string& file : {older, path("Taken.pdf")})
+        m_files->ForceDeleteFile(file);
+}
+
 TEST_F(Win32FileSystemTest, TellsFoldersApartHoweverTheyAreWritten) {
     const auto sub = m_files->folderIdentity(path("Sub"));
     ASSERT_TRUE(sub.has_value());

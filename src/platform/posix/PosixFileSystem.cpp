@@ -5,11 +5,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -78,34 +78,44 @@ Dir openFolder(const std::string& folder) {
     return Dir(dir);
 }
 
-// The attributes of an entry of an open folder, seen through lstat and (for a link) stat; none
-// when it is gone meanwhile.
-std::optional<std::uint32_t> entryAttributes(DIR* dir, const char* name) {
+// An entry of an open folder, seen through lstat and (for a link) stat; none when it is gone
+// meanwhile.
+std::optional<FileSystem::Entry> lookedAt(DIR* dir, const char* name) {
     struct stat own {};
     if (fstatat(dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     if (!S_ISLNK(own.st_mode))
-        return attributesOf(own, &own, name);
+        return FileSystem::Entry{name, attributesOf(own, &own, name), S_ISREG(own.st_mode)};
     struct stat target {};
     const bool reached = fstatat(dirfd(dir), name, &target, 0) == 0;
-    return attributesOf(own, reached ? &target : nullptr, name);
+    return FileSystem::Entry{name, attributesOf(own, reached ? &target : nullptr, name),
+                             reached && S_ISREG(target.st_mode)};
+}
+
+// A byte in lower case where it is an ASCII capital, as tolower does in the "C" locale (without
+// a call for each byte: a large folder's sort makes millions of them).
+unsigned char folded(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+bool byName(const FileSystem::Entry& a, const FileSystem::Entry& b) {
+    const std::size_t common = std::min(a.name.size(), b.name.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = folded(a.name[i]);
+        const unsigned char y = folded(b.name[i]);
+        if (x != y)
+            return x < y;
+    }
+    if (a.name.size() != b.name.size())
+        return a.name.size() < b.name.size();
+    return a.name < b.name;
 }
 
 // Reads a folder once, collecting its subfolders into `folders` and its files that match
 // `pattern` into `files` (either may be null: not wanted). False when the folder can't be
 // opened (errno tells why). A failure after some names were read ends the reading with what
 // was read so far.
-bool byName(const FileSystem::Entry& a, const FileSystem::Entry& b) {
-    const auto folded = [](unsigned char c) { return std::tolower(c); };
-    const bool less =
-        std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                     [&](char x, char y) { return folded(x) < folded(y); });
-    const bool greater =
-        std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
-                                     [&](char x, char y) { return folded(x) < folded(y); });
-    return less || (!greater && a.name < b.name);
-}
-
 bool readFolder(const std::string& folder, const std::string& pattern,
                 std::vector<FileSystem::Entry>* folders, std::vector<FileSystem::Entry>* files) {
     Dir dir = openFolder(folder);
@@ -133,24 +143,25 @@ bool readFolder(const std::string& folder, const std::string& pattern,
             const bool fileWanted = files && matchesWildcard(name, pattern);
             if (!folders && !fileWanted)
                 break;
-            const auto attributes = entryAttributes(dir.get(), name);
-            if (!attributes)
+            auto seen = lookedAt(dir.get(), name);
+            if (!seen)
                 break;
-            if (*attributes & FileSystem::Directory) {
+            if (seen->attributes & FileSystem::Directory) {
                 if (folders)
-                    folders->push_back({name, *attributes});
-            } else if (fileWanted && (*attributes & FileSystem::Archive)) {
+                    folders->push_back(std::move(*seen));
+            } else if (fileWanted && (seen->attributes & FileSystem::Archive)) {
                 // A regular file, a link to one or a dangling link; never a pipe or a device.
-                files->push_back({name, *attributes});
+                files->push_back(std::move(*seen));
             }
             break;
         }
         case DT_REG:
+            // The listing's type is enough: no look at the file itself.
             if (files && matchesWildcard(name, pattern)) {
                 std::uint32_t attributes = FileSystem::Archive;
                 if (isHiddenName(name))
                     attributes |= FileSystem::Hidden;
-                files->push_back({name, attributes});
+                files->push_back({name, attributes, true});
             }
             break;
         default:
@@ -255,6 +266,38 @@ void PosixFileSystem::ForceDeleteFile(const std::string& path) {
     if (error == EACCES || error == EPERM)
         throw Failure("Permission denied");
     throw Failure(std::strerror(error));
+}
+
+bool PosixFileSystem::moveFile(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty())
+        return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a second link, which fails on a taken name, then the old
+    // name goes.
+    struct stat st {};
+    if (lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || link(from.c_str(), to.c_str()) != 0)
+        return false;
+    return unlink(from.c_str()) == 0;
+}
+
+std::string PosixFileSystem::replaceRefusal(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || path.empty()
+                   ? std::string()
+                   : std::string("can't be looked at: ") + std::strerror(errno);
+    if (S_ISLNK(st.st_mode))
+        return "is a symbolic link";
+    if (S_ISDIR(st.st_mode))
+        return "is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "is not a regular file";
+    if (st.st_uid != geteuid())
+        return "belongs to another user";
+    return {};
 }
 
 std::optional<std::string> PosixFileSystem::folderIdentity(const std::string& folder) {

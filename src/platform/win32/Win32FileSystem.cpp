@@ -152,6 +152,12 @@ void Win32FileSystem::ForceDeleteFile(const std::string& path) {
     }
 }
 
+bool Win32FileSystem::moveFile(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING a taken name fails the move.
+    return MoveFileExW(WideText::fromUtf8(from).c_str(), WideText::fromUtf8(to).c_str(), 0) !=
+           FALSE;
+}
+
 std::optional<std::string> Win32FileSystem::folderIdentity(const std::string& folder) {
     HANDLE handle = CreateFileW(WideText::fromUtf8(folder).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

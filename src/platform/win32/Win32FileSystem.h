@@ -13,6 +13,7 @@ public:
     bool canOpenForQuery(const std::string& path) override;
     bool DeleteFile(const std::string& path) override;
     void ForceDeleteFile(const std::string& path) override;
+    bool moveFile(const std::string& from, const std::string& to) override;
     std::optional<std::string> folderIdentity(const std::string& folder) override;
     std::optional<std::string> fileIdentity(const std::string& path) override;
 };
