@@ -229,7 +229,8 @@ void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page)
                                         "Status Date"};
     for (std::size_t i = 0; i < m_layout.legendKeys.size(); ++i) {
         const BarKind kind = m_layout.legendKeys[i];
-        const double x = keyLeft + static_cast<double>(i / perColumn) * keyColumn;
+        const std::size_t column = i / perColumn;
+        const double x = keyLeft + static_cast<double>(column) * keyColumn;
         const double y = keyTop + line * (static_cast<double>(i % perColumn) + 0.5);
         const double mid = y + line / 2;
         const bool point = kind == BarKind::Milestone || kind == BarKind::BaselineMilestone ||

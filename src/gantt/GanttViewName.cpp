@@ -37,6 +37,7 @@ std::string GanttViewName::of(GanttView view) {
 
 std::vector<std::string> GanttViewName::all() {
     std::vector<std::string> names;
+    names.reserve(Names.size());
     for (const auto& entry : Names)
         names.emplace_back(entry.second);
     return names;
