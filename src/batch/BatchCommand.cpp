@@ -9,7 +9,9 @@
 #include "common/PrinterSource.h"
 #include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "platform/PrintQueue.h"
 #include "printing/PrintRun.h"
+#include "printing/PrinterWait.h"
 
 namespace {
 
@@ -40,6 +42,39 @@ std::string preparePdfFolder(const BatchOptions& options, const BatchCommand::Pa
                       (options.pdfFolder ? "" : "; give another with --pdf-folder DIR"));
     }
     return folder;
+}
+
+// The printer's state before the first file: one that rejects jobs is an error; a stopped one is
+// an error when the run is to wait for the printer, else a warning, as a queue may be held on
+// purpose and released later. Returns false after an error.
+bool checkPrinterState(const std::string& printer, const BatchOptions& options,
+                       const BatchCommand::Parts& parts) {
+    PrintQueue::Printer state;
+    try {
+        state = parts.printQueue.printer(printer);
+    } catch (const std::exception& e) {
+        if (options.waitForPrinter) {
+            parts.err << "tandorel-batch: cannot wait for the printer: " << e.what() << "\n";
+            return false;
+        }
+        parts.err << "tandorel-batch: warning: " << e.what() << "\n";
+        return true;
+    }
+    const std::string described = PrinterWaitDecision::describe(printer, state);
+    if (!state.acceptingJobs) {
+        parts.err << "tandorel-batch: " << described << "; nothing is printed\n";
+        return false;
+    }
+    if (!PrinterWaitDecision::stalls(state))
+        return true;
+    if (options.waitForPrinter) {
+        parts.err << "tandorel-batch: " << described
+                  << "; nothing is printed (--wait-for-printer would wait in vain)\n";
+        return false;
+    }
+    parts.err << "tandorel-batch: warning: " << described
+              << "; the jobs wait in its queue until it is released\n";
+    return true;
 }
 
 } // namespace
@@ -108,6 +143,14 @@ int BatchCommand::run(const std::vector<std::string>& arguments, const Parts& pa
         }
     }
 
+    if (printer != PdfPrinterName && !checkPrinterState(printer, options, parts))
+        return BadUsage;
+    std::optional<PrinterWait> printerWait;
+    if (options.waitForPrinter)
+        printerWait.emplace(PrinterWait::Parts{parts.printQueue, parts.waiter, parts.monotonicClock,
+                                               static_cast<double>(options.printerTimeout),
+                                               !options.continueOnStall});
+
     parts.automation.setCallTimeout(options.callTimeout);
     BatchHost host(list.entries(), choices, parts.err, parts.yield, parts.interruptText);
     // --no-wait leaves out the fixed waits; the wait for the PDF printer stays a real one.
@@ -116,10 +159,12 @@ int BatchCommand::run(const std::vector<std::string>& arguments, const Parts& pa
                  PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
                                  options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
                                  parts.clock, parts.desktopFolder, platform::pathSeparator(),
-                                 options.lockTimeout, &parts.waiter, options.view});
+                                 options.lockTimeout, &parts.waiter,
+                                 printerWait ? &*printerWait : nullptr, options.view});
     const PrintRun::Outcome outcome = run.run();
-    if (outcome != PrintRun::Outcome::Done)
+    if (outcome != PrintRun::Outcome::Done && outcome != PrintRun::Outcome::Stalled)
         return Failed;
     parts.err << host.summary() << "\n";
-    return run.failureCount() == 0 && everyPathGood ? Success : Failed;
+    return outcome == PrintRun::Outcome::Done && run.failureCount() == 0 && everyPathGood ? Success
+                                                                                          : Failed;
 }

@@ -102,6 +102,28 @@ void BatchHost::fileFinished(int position) {
     tellInterruptText();
 }
 
+void BatchHost::printerStalled(int position, const std::string& printerText, bool runStops) {
+    const int after = entryCount() - position;
+    m_err << "tandorel-batch: " << printerText;
+    if (runStops) {
+        m_stoppedAfter = position;
+        if (after > 0)
+            m_err << "; the run stops, " << after << (after == 1 ? " file" : " files")
+                  << " not printed (--on-stall continue would go on)";
+    } else if (after > 0) {
+        m_err << "; going on with the next file as --on-stall continue asks";
+    }
+    m_err << "\n" << std::flush;
+}
+
+std::vector<std::string> BatchHost::notPrintedFiles() const {
+    std::vector<std::string> files;
+    if (m_stoppedAfter > 0)
+        for (std::size_t i = static_cast<std::size_t>(m_stoppedAfter); i < m_entries.size(); ++i)
+            files.push_back(m_entries[i].shown);
+    return files;
+}
+
 void BatchHost::showErrorReport(const std::string& text) {
     if (m_choices.verbose)
         m_err << reportLines(text) << std::flush;
@@ -138,6 +160,8 @@ std::string BatchHost::summary() const {
         text += ", PDFs in " + m_choices.pdfFolder;
     if (!m_failed.empty())
         text += "; failed:" + listed(m_failed);
+    if (const std::vector<std::string> notPrinted = notPrintedFiles(); !notPrinted.empty())
+        text += "; not printed:" + listed(notPrinted);
     return text;
 }
 

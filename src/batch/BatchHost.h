@@ -42,12 +42,18 @@ public:
     void repaint() override;
     void showPdfFolderWindow(std::string& pdfOutputFolder) override;
     void fileFinished(int position) override;
+    // One line naming the printer, its state and reasons; when the run stops, the files after
+    // this one are not printed.
+    void printerStalled(int position, const std::string& printerText, bool runStops) override;
     void showErrorReport(const std::string& text) override;
 
     // Files that went through without a failure, and the files that failed, as shown.
     int printedCount() const { return static_cast<int>(m_printedFiles.size()); }
     const std::vector<std::string>& failedFiles() const { return m_failed; }
-    // "tandorel-batch: printed 5 of 6 files to PRINTER, PDFs in FOLDER; failed: a.mpp"
+    // The files a stalled printer kept the run from, as shown; empty when it went to the end.
+    std::vector<std::string> notPrintedFiles() const;
+    // "tandorel-batch: printed 5 of 6 files to PRINTER, PDFs in FOLDER; failed: a.mpp", and
+    // "; not printed: b.mpp" when a stalled printer stopped the run.
     std::string summary() const;
     // What an interruption now says: where the run stood, which files were done.
     std::string interruptText() const;
@@ -75,4 +81,5 @@ private:
     std::string m_firstFailure; // of the file under way
     std::vector<std::string> m_printedFiles;
     std::vector<std::string> m_failed;
+    int m_stoppedAfter = 0; // the file after which a stalled printer stopped the run; 0: none
 };

@@ -16,6 +16,16 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
                       "waits after preparing each PDF (for printers that need no time to\n"
                       "settle, such as the built-in PDF printer); the wait for the PDF\n"
                       "printer while another run uses it stays"},
+        {"--wait-for-printer", "after each file, wait until the print system has finished its\n"
+                               "print, then go on at once (--pause is ignored); stop before\n"
+                               "the next file when the printer stalls: stopped, paused,\n"
+                               "offline, out of paper, jammed, rejecting jobs, or the print\n"
+                               "not finished within --printer-timeout"},
+        {"--printer-timeout SECONDS", "with --wait-for-printer: how long one file's print may\n"
+                                      "take (1 to 86400; default: 600)"},
+        {"--on-stall stop|continue", "with --wait-for-printer: what a stalled printer does to\n"
+                                     "the run: stop it (default) or go on with the next file;\n"
+                                     "the stalled job stays queued either way"},
         {"--force", "print even when Microsoft Project is already running"},
         {"--call-timeout SECONDS", "end a Project instance that does not answer a call within\n"
                                    "that many seconds and count its file as failed\n"
@@ -64,7 +74,8 @@ std::string BatchOptions::usage() {
              "and the version.\n"
              "Exit status: 0 when every file was printed, 1 when any file or path failed,\n"
              "2 for bad usage (a bad option, an unknown printer, no printer at all, a PDF\n"
-             "folder that cannot be made or written), found before the first file.\n";
+             "folder that cannot be made or written, a printer that rejects jobs, or with\n"
+             "--wait-for-printer one that is stopped), found before the first file.\n";
     return usage;
 }
 
@@ -95,6 +106,7 @@ void BatchOptions::addExtensions(const std::string& value, std::vector<std::stri
 BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
     BatchOptions options;
     bool onlyPaths = false;
+    std::vector<std::string> printerWaitChoices; // options that only --wait-for-printer uses
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (onlyPaths || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -166,6 +178,25 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
                 throw UsageError("--lock-timeout must be a number of seconds, not \"" + seconds +
                                  "\"");
             options.lockTimeout = limit;
+        } else if (name == "--wait-for-printer") {
+            flag(options.waitForPrinter);
+        } else if (name == "--printer-timeout") {
+            const std::string seconds = takeValue();
+            const bool digits = !seconds.empty() && seconds.size() <= 6 &&
+                                seconds.find_first_not_of("0123456789") == std::string::npos;
+            const long n = digits ? std::stol(seconds) : 0;
+            if (n < 1 || n > MaxCallTimeoutSeconds)
+                throw UsageError("--printer-timeout must be a whole number of seconds from 1 to " +
+                                 std::to_string(MaxCallTimeoutSeconds) + ", not \"" + seconds +
+                                 "\"");
+            options.printerTimeout = n;
+            printerWaitChoices.push_back(name);
+        } else if (name == "--on-stall") {
+            const std::string choice = takeValue();
+            if (choice != "stop" && choice != "continue")
+                throw UsageError("--on-stall must be stop or continue, not \"" + choice + "\"");
+            options.continueOnStall = choice == "continue";
+            printerWaitChoices.push_back(name);
         } else if (name == "--view") {
             options.view = takeValue();
             if (options.view->empty())
@@ -184,6 +215,8 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
             throw UsageError("unknown option " + name);
         }
     }
+    if (!printerWaitChoices.empty() && !options.waitForPrinter)
+        throw UsageError(printerWaitChoices.front() + " needs --wait-for-printer");
     if (options.paths.empty() && !options.help && !options.version && !options.listPrinters)
         throw UsageError("no file or folder to print");
     return options;

@@ -44,6 +44,13 @@ public:
     std::chrono::seconds callTimeout = AutomationServer::DefaultCallTimeout;
     // How long a file waits for the PDF printer while another run uses it; none: until it is free.
     std::optional<double> lockTimeout;
+    // After each file, wait until the printer has finished its print instead of the pause; give
+    // up on a printer that stalls or takes longer than printerTimeout, and then stop the run
+    // unless continueOnStall.
+    bool waitForPrinter = false;
+    long printerTimeout = DefaultPrinterTimeoutSeconds;
+    bool continueOnStall = false;
+    static constexpr long DefaultPrinterTimeoutSeconds = 600;
     // The view applied before each file is printed; none: the file's own.
     std::optional<std::string> view;
     static constexpr long MaxCallTimeoutSeconds = 86400;

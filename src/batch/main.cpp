@@ -1,10 +1,12 @@
 // tandorel-batch: prints project files unattended, for scheduled runs.
 #include "batch/BatchCommand.h"
 #include "batch/InterruptNotice.h"
+#include "common/SteadyMonotonicClock.h"
 #include "platform/AutomationServer.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/PrintQueue.h"
 #include "platform/ShellNotice.h"
 #include "printing/SystemLocalClock.h"
 #include "qtservices/DesktopFolder.h"
@@ -39,16 +41,19 @@ int main(int argc, char* argv[]) {
     EventLoopWaiter waiter;
     SystemLocalClock clock;
     QtPrinterSource printers;
+    const auto printQueue = platform::createPrintQueue();
+    SteadyMonotonicClock monotonicClock;
     return BatchCommand::run(
-        arguments, BatchCommand::Parts{
-                       *automation, *store, *files, *shell, waiter, clock, printers, DesktopFolder,
-                       [] {
-                           return SettingsStore()
-                               .read(QString::fromLatin1(StoredPdfFolderKey), QString())
-                               .toStdString();
-                       },
-                       [] { return QDir::homePath().toStdString(); },
-                       [] { QCoreApplication::processEvents(); },
-                       [&interrupt](const std::string& text) { interrupt.setText(text); },
-                       std::cout, std::cerr});
+        arguments,
+        BatchCommand::Parts{*automation, *store, *files, *shell, waiter, clock, printers,
+                            *printQueue, monotonicClock, DesktopFolder,
+                            [] {
+                                return SettingsStore()
+                                    .read(QString::fromLatin1(StoredPdfFolderKey), QString())
+                                    .toStdString();
+                            },
+                            [] { return QDir::homePath().toStdString(); },
+                            [] { QCoreApplication::processEvents(); },
+                            [&interrupt](const std::string& text) { interrupt.setText(text); },
+                            std::cout, std::cerr});
 }

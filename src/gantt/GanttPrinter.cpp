@@ -2,9 +2,12 @@
 
 #include "gantt/GanttLayout.h"
 #include "gantt/GanttPainter.h"
+#include "gantt/SubmittedJobCheck.h"
 #include "pdfoutput/PdfOutputFile.h"
 #include "pdfoutput/PdfPrinterOutput.h"
 #include "platform/Failure.h"
+#include "platform/PlatformServices.h"
+#include "platform/PrintQueue.h"
 #include "schedule/ReadLimits.h"
 
 #include <QDate>
@@ -95,6 +98,8 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
     const auto range = pageRange(layout, settings, copies);
     const GanttPainter gantt(schedule, layout, fileNameOf(documentPath),
                              {settings.draft, settings.color, today()});
+    const std::unique_ptr<PrintQueue> queue = platform::createPrintQueue();
+    SubmittedJobCheck submitted(*queue, printerName);
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure("The printer \"" + printerName + "\" cannot start a job.");
@@ -103,6 +108,7 @@ int printToQueue(const Schedule& schedule, const std::string& documentPath,
     paint(painter, printer, gantt, layout, range, copies);
     if (!painter.end())
         throw Failure("The job to the printer \"" + printerName + "\" failed.");
+    submitted.confirm();
     return range.second - range.first + 1;
 }
 

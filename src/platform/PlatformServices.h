@@ -6,6 +6,7 @@
 class AutomationServer;
 class FileSystem;
 class KeyValueStore;
+class PrintQueue;
 class ShellNotice;
 
 // The platform's real parts. Each is defined by its back end in posix/ or win32/, in the file of
@@ -18,5 +19,7 @@ std::unique_ptr<AutomationServer> createAutomationServer(const std::string& prog
 std::unique_ptr<FileSystem> createFileSystem();
 std::unique_ptr<KeyValueStore> createKeyValueStore();
 std::unique_ptr<ShellNotice> createShellNotice();
+// The print system: CUPS, or the Windows spooler.
+std::unique_ptr<PrintQueue> createPrintQueue();
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/ShellNotice.h"
 #include "printing/FileNameRoutines.h"
 #include "printing/PrintRunHost.h"
+#include "printing/PrinterWait.h"
 
 #include <sstream>
 #include <vector>
@@ -35,7 +36,7 @@ PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
     : m_host(host), m_project(parts.automation), m_waiter(parts.waiter),
       m_lockWaiter(parts.lockWaiter ? *parts.lockWaiter : parts.waiter), m_shell(parts.shell),
       m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
-      m_lockTimeout(parts.lockTimeoutSeconds), m_view(parts.view),
+      m_lockTimeout(parts.lockTimeoutSeconds), m_printerWait(parts.printerWait), m_view(parts.view),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
                             parts.clock, *this, [this] { m_host.yield(); }, parts.desktopFolder,
                             parts.separator}) {}
@@ -81,17 +82,19 @@ PrintRun::Outcome PrintRun::run() {
     int count = 0;
     report.step(6, [&] { count = m_host.entryCount(); });
     m_pdf.beginRun(entries(count));
-    for (int i = 1; i <= count; ++i)
-        printFile(i);
+    bool stalled = false;
+    for (int i = 1; i <= count && !stalled; ++i)
+        stalled = !printFile(i);
     m_pdf.endRun();
     m_project.endOfRun();
 
     report.step(30, [&] { m_host.setBusy(false); });
     report.step(31, [&] { m_host.setProgressValue(0); });
     report.step(32, [&] { m_host.setProgressText("Progress Bar"); });
-    report.step(33, [&] { m_host.showMessage(DoneMessage); });
+    if (!stalled)
+        report.step(33, [&] { m_host.showMessage(DoneMessage); });
     m_isPrinting = false;
-    return Outcome::Done;
+    return stalled ? Outcome::Stalled : Outcome::Done;
 }
 
 std::vector<std::string> PrintRun::entries(int count) {
@@ -133,9 +136,10 @@ std::unique_ptr<KeyLock> PrintRun::lockPdfPrinter(const std::string& fileName) {
 
 // The steps of one file. The path and the instance start empty for every file, so a file whose
 // entry can't be read or whose Project can't be opened never works on the previous file's.
-void PrintRun::printFile(int i) {
+bool PrintRun::printFile(int i) {
     ErrorReport report(*this, ErrorReport::location("Form1", "PushButton2_Click"));
     std::string path;
+    std::string printer;
     std::shared_ptr<AutomationObject> instance;
     report.step(10, [&] { path = m_host.entryText(i); });
     report.step(11, [&] {
@@ -153,8 +157,10 @@ void PrintRun::printFile(int i) {
             throw Failure("The list entry could not be read; there is no file to open");
         instance = m_project.OpenProjectReadOnly(path);
     });
-    report.step(16,
-                [&] { applicationOf(instance)->call("FilePrintSetup", {m_host.printerText()}); });
+    report.step(16, [&] {
+        printer = m_host.printerText();
+        applicationOf(instance)->call("FilePrintSetup", {printer});
+    });
     // A file that did not open gets no PDF preparation: it would delete an older PDF of its name
     // for nothing. The PDF printer is held by this run from the preparation to the end of the
     // file's printing, and a file for which it could not be prepared is not printed to it: its
@@ -176,7 +182,9 @@ void PrintRun::printFile(int i) {
         report.step(20, [&] { m_waiter.WaitSeconds(PdfSettleSeconds); });
     }
     report.step(21, [&] { m_host.setBusy(true); });
-    const bool printed = report.step(22, [&] {
+    bool tried = false;
+    bool printed = false;
+    const bool printStepDone = report.step(22, [&] {
         if (!printable) {
             if (pdfPrinterLock) // else the lock's failure has said it
                 throw Failure("The PDF printer could not be prepared for " +
@@ -188,19 +196,42 @@ void PrintRun::printFile(int i) {
             applicationOf(instance)->call("ViewApply", {}, {{"Name", *m_view}});
         std::vector<Variant> arguments(10, Variant::omitted());
         arguments.emplace_back(false);
-        applicationOf(instance)->call("FilePrint", arguments);
+        const std::shared_ptr<AutomationObject> application = applicationOf(instance);
+        if (m_printerWait && !pdf)
+            m_printerWait->beforePrint(printer);
+        tried = !pdf;
+        application->call("FilePrint", arguments);
+        printed = !pdf;
     });
     if (pdf)
-        m_pdf.finishFile(printed && printable);
+        m_pdf.finishFile(printStepDone && printable);
     report.step(23, [&] { m_host.setBusy(true); });
     report.step(24, [&] { need(instance).call("quit", {Variant(std::int16_t{0})}); });
     pdfPrinterLock.reset();
     report.step(25, [&] { m_host.setBusy(true); });
+    PrinterWaitDecision waited;
+    if (m_printerWait && printed) {
+        report.step(27, [&] {
+            waited = m_printerWait->afterPrint(printer);
+            if (waited.kind != PrinterWaitDecision::Kind::GoOn)
+                throw Failure(waited.fileText);
+        });
+    }
+    if (m_printerWait && tried && !printed)
+        waited = m_printerWait->afterFailedPrint(printer);
     m_host.fileFinished(i);
+    if (waited.kind == PrinterWaitDecision::Kind::Stalled) {
+        m_host.printerStalled(i, waited.printerText, m_printerWait->stopOnStall());
+        if (m_printerWait->stopOnStall())
+            return false;
+    }
+    if (m_printerWait)
+        return true;
     report.step(26, [&] {
         const std::string pause = m_host.pauseText();
         if (pause.empty() || pause[0] < '0' || pause[0] > '9')
             throw Failure("Type mismatch");
         m_waiter.WaitSeconds(pause[0] - '0' + 1);
     });
+    return true;
 }

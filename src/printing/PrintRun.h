@@ -9,6 +9,7 @@
 
 class KeyLock;
 class PrintRunHost;
+class PrinterWait;
 
 // The print run: every entry of the print list, in order, opened read-only in a new Microsoft
 // Project instance, given the chosen printer, printed, and closed, with a pause after each. A
@@ -31,6 +32,7 @@ public:
         NoFiles, // the list was empty
         Stopped, // Project was running and the user chose not to go on
         Done,
+        Stalled, // the printer stalled and the run stopped before the next file
     };
 
     struct Parts {
@@ -48,6 +50,10 @@ public:
         // What the wait for the PDF printer's lock waits with; none: `waiter`. A run that
         // leaves out its fixed waits still waits here for real.
         Waiter* lockWaiter = nullptr;
+        // Instead of the pause after each file: a wait until the printer has finished the
+        // file's print (none for the PDF printer, whose print is finished when FilePrint
+        // returns). None: the pause.
+        PrinterWait* printerWait = nullptr;
         // The view Project applies (ViewApply) before each file is printed; none: the file's own.
         std::optional<std::string> view = std::nullopt;
     };
@@ -63,7 +69,8 @@ public:
     PDFprint& pdf() { return m_pdf; }
 
 private:
-    void printFile(int index);
+    // Returns false when the run is to stop after this file.
+    bool printFile(int index);
     bool printerIsPdf();
     // The PDF printer's lock, waited for while another run holds it (the progress text says
     // so); fails when the wait's limit has passed.
@@ -80,6 +87,7 @@ private:
     KeyValueStore& m_pdfPrinterStore;
     char m_separator;
     std::optional<double> m_lockTimeout;
+    PrinterWait* m_printerWait;
     std::optional<std::string> m_view;
     PDFprint m_pdf;
     bool m_isPrinting = false;

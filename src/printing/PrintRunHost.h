@@ -37,4 +37,8 @@ public:
     // The steps of the `position`th file are over (its instance has quit); the pause after it
     // follows.
     virtual void fileFinished(int /*position*/) {}
+    // The printer stalled on the `position`th file's print (`printerText` names the printer, its
+    // state and its reasons); when `runStops`, no further file is printed.
+    virtual void printerStalled(int /*position*/, const std::string& /*printerText*/,
+                                bool /*runStops*/) {}
 };

@@ -4,6 +4,8 @@
 #include "platform/PlatformServices.h"
 #include "platform/posix/PosixKeyValueStore.h"
 #include "printlist/PathRoutines.h"
+#include "support/FakeMonotonicClock.h"
+#include "support/FakePrintQueue.h"
 #include "support/FakePrinterSource.h"
 #include "support/FixedClock.h"
 #include "support/MemoryKeyValueStore.h"
@@ -52,6 +54,10 @@ protected:
     RecordingWaiter waiter{log};
     FixedClock clock;
     FakePrinterSource printers;
+    // The print queue's calls go to a log of their own.
+    CallLog queueLog;
+    FakePrintQueue queue{queueLog};
+    FakeMonotonicClock monotonic;
     TempTree home;
     std::string storedFolder;
     std::vector<std::string> interruptTexts;
@@ -68,9 +74,9 @@ protected:
         return BatchCommand::run(
             arguments,
             BatchCommand::Parts{
-                automation, *pdfStore, *fileSystem, shell, waiter, clock, printers,
-                [this] { return home.path("Desktop") + "/"; }, [this] { return storedFolder; },
-                [this] { return home.root(); }, [] {},
+                automation, *pdfStore, *fileSystem, shell, waiter, clock, printers, queue,
+                monotonic, [this] { return home.path("Desktop") + "/"; },
+                [this] { return storedFolder; }, [this] { return home.root(); }, [] {},
                 [this](const std::string& text) { interruptTexts.push_back(text); }, out, err});
     }
 
@@ -128,6 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--call-timeout", "99999999999", "/plans/a.mpp"},
                   "--call-timeout must be",
                   true},
+        UsageCase{"PrinterTimeoutZero",
+                  {"--wait-for-printer", "--printer-timeout", "0", "/plans/a.mpp"},
+                  "--printer-timeout must be a whole number of seconds from 1 to 86400",
+                  true},
+        UsageCase{"OnStallUnknown",
+                  {"--wait-for-printer", "--on-stall=retry", "/plans/a.mpp"},
+                  "--on-stall must be stop or continue, not \"retry\"",
+                  true},
+        UsageCase{"OnStallWithoutWaiting",
+                  {"--on-stall", "continue", "/plans/a.mpp"},
+                  "--on-stall needs --wait-for-printer",
+                  true},
         UsageCase{"LockTimeoutNotANumber",
                   {"--lock-timeout", "soon", "/plans/a.mpp"},
                   "--lock-timeout must be a number of seconds",
@@ -182,6 +200,7 @@ TEST_F(BatchCommandTest, HelpVersionAndPrintersGoToStandardOutput) {
     EXPECT_EQ(out.str(), BatchOptions::usage());
     for (const auto& line : BatchOptions::optionHelp())
         EXPECT_THAT(out.str(), HasSubstr(line.synopsis));
+    EXPECT_THAT(out.str(), HasSubstr("(--pause is ignored)"));
     out.str("");
     EXPECT_EQ(run({"--version"}), BatchCommand::Success);
     EXPECT_THAT(out.str(), ::testing::MatchesRegex("tandorel-batch [0-9]+\\.[0-9]+.*\n"));
@@ -503,6 +522,142 @@ TEST_F(BatchCommandTest, APdfFolderThatCannotBeMadeIsOneErrorBeforeTheFirstFile)
     EXPECT_THAT(err.str(), HasSubstr("is not a folder (the folder last chosen in the window "
                                      "program); give another with --pdf-folder DIR\n"));
     EXPECT_TRUE(log.entries.empty());
+}
+
+struct PrinterStateCase {
+    const char* name;
+    PrintQueue::Printer state;
+    const char* unanswered;
+    bool waitForPrinter;
+    int status;
+    const char* says;
+    friend void PrintTo(const PrinterStateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BatchPrinterStateTest : public BatchCommandTest,
+                              public ::testing::WithParamInterface<PrinterStateCase> {};
+
+// The printer's state before the first file: an error (exit status 2, nothing begun) or a
+// warning before the run.
+TEST_P(BatchPrinterStateTest, IsCheckedBeforeTheFirstFile) {
+    const PrinterStateCase& c = GetParam();
+    queue.state = c.state;
+    queue.unanswered = c.unanswered;
+    std::vector<std::string> arguments = {"--printer", "Office Laser", "/plans/a.mpp"};
+    if (c.waitForPrinter)
+        arguments.insert(arguments.begin(), "--wait-for-printer");
+    EXPECT_EQ(run(arguments), c.status);
+    EXPECT_THAT(err.str(), ::testing::StartsWith(std::string("tandorel-batch: ") + c.says));
+    EXPECT_EQ(automation.created(), c.status == BatchCommand::BadUsage ? 0 : 1);
+}
+
+using PrinterState = PrintQueue::PrinterState;
+const PrintQueue::Printer Rejecting{PrinterState::Idle, false, {}, "Rejecting Jobs"};
+const PrintQueue::Printer Paused{PrinterState::Stopped, true, {"paused"}, "Paused"};
+
+INSTANTIATE_TEST_SUITE_P(
+    States, BatchPrinterStateTest,
+    ::testing::Values(
+        PrinterStateCase{"Rejecting", Rejecting, "", false, BatchCommand::BadUsage,
+                         "the printer \"Office Laser\" is idle, not accepting jobs; reasons: "
+                         "none; it says \"Rejecting Jobs\"; nothing is printed\n"},
+        PrinterStateCase{"RejectingAndWaiting", Rejecting, "", true, BatchCommand::BadUsage,
+                         "the printer \"Office Laser\" is idle, not accepting jobs"},
+        PrinterStateCase{"StoppedAndWaiting", Paused, "", true, BatchCommand::BadUsage,
+                         "the printer \"Office Laser\" is stopped; reasons: paused; it says "
+                         "\"Paused\"; nothing is printed (--wait-for-printer would wait in "
+                         "vain)\n"},
+        PrinterStateCase{"Stopped", Paused, "", false, BatchCommand::Success,
+                         "warning: the printer \"Office Laser\" is stopped; reasons: paused; it "
+                         "says \"Paused\"; the jobs wait in its queue until it is released\n"
+                         "Processing: /plans/a.mpp"},
+        PrinterStateCase{"UnansweredAndWaiting",
+                         {},
+                         "CUPS does not answer",
+                         true,
+                         BatchCommand::BadUsage,
+                         "cannot wait for the printer: CUPS does not answer\n"},
+        PrinterStateCase{"Unanswered",
+                         {},
+                         "CUPS does not answer",
+                         false,
+                         BatchCommand::Success,
+                         "warning: CUPS does not answer\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+class BatchPrinterWaitTest : public BatchCommandTest {
+protected:
+    // Every print sends one job, finished at once unless the printer has stopped.
+    BatchPrinterWaitTest() {
+        queue.beforeEach = [this] {
+            const auto prints =
+                std::count_if(log.entries.begin(), log.entries.end(), [](const std::string& entry) {
+                    return entry.find(".FilePrint(") != entry.npos;
+                });
+            while (static_cast<long>(queue.queued.size()) < prints)
+                queue.submit(queue.state.state == PrinterState::Stopped
+                                 ? PrintQueue::JobState::Pending
+                                 : PrintQueue::JobState::Completed);
+        };
+    }
+
+    // The printer stops during the print of the first file.
+    void stopsAtTheFirstPrint() {
+        const auto move = queue.beforeEach;
+        queue.beforeEach = [this, move] {
+            if (!queue.queued.empty() ||
+                std::any_of(log.entries.begin(), log.entries.end(), [](const std::string& entry) {
+                    return entry.find(".FilePrint(") != entry.npos;
+                }))
+                queue.state = Paused;
+            move();
+        };
+    }
+
+    const std::vector<std::string> files = {"--printer", "Office Laser", "/plans/a.mpp",
+                                            "/plans/b.mpp", "/plans/bad.mpp"};
+};
+
+TEST_F(BatchPrinterWaitTest, GoesOnOnceEachPrintIsDoneWithoutThePause) {
+    std::vector<std::string> arguments = files;
+    arguments.insert(arguments.begin(), {"--wait-for-printer", "--pause", "9"});
+    EXPECT_EQ(run(arguments), BatchCommand::Success);
+    EXPECT_TRUE(waits().empty());
+    EXPECT_EQ(queue.queued.size(), 3u);
+    EXPECT_THAT(err.str(), ::testing::EndsWith("printed 3 of 3 files to Office Laser\n"));
+}
+
+// The stalled file fails, one line says the printer's state and that the run stops, its job is
+// left in the queue and the files after it are reported as not printed.
+TEST_F(BatchPrinterWaitTest, AStalledPrinterStopsTheRunBeforeTheNextFile) {
+    stopsAtTheFirstPrint();
+    std::vector<std::string> arguments = files;
+    arguments.insert(arguments.begin(), "--wait-for-printer");
+    EXPECT_EQ(run(arguments), BatchCommand::Failed);
+    EXPECT_EQ(err.str(),
+              "Processing: /plans/a.mpp (1/3)\n"
+              "tandorel-batch: FAILED /plans/a.mpp: the printer stalled; job 100 of its print "
+              "stays in the printer's queue\n"
+              "tandorel-batch: the printer \"Office Laser\" is stopped; reasons: paused; it says "
+              "\"Paused\"; the run stops, 2 files not printed (--on-stall continue would go on)\n"
+              "tandorel-batch: printed 0 of 3 files to Office Laser; failed: /plans/a.mpp; not "
+              "printed: /plans/b.mpp, /plans/bad.mpp\n");
+    EXPECT_EQ(automation.created(), 1);
+    ASSERT_EQ(queue.queued.size(), 1u);
+    EXPECT_EQ(queue.queued[0].state, PrintQueue::JobState::Pending);
+}
+
+TEST_F(BatchPrinterWaitTest, OnStallContinueTriesEveryFile) {
+    stopsAtTheFirstPrint();
+    std::vector<std::string> arguments = files;
+    arguments.insert(arguments.begin(), {"--wait-for-printer", "--on-stall", "continue"});
+    EXPECT_EQ(run(arguments), BatchCommand::Failed);
+    EXPECT_THAT(err.str(), HasSubstr("reasons: paused; it says \"Paused\"; going on with the "
+                                     "next file as --on-stall continue asks\n"
+                                     "Processing: /plans/b.mpp (2/3)\n"));
+    EXPECT_THAT(err.str(), ::testing::EndsWith("printed 0 of 3 files to Office Laser; failed: "
+                                               "/plans/a.mpp, /plans/b.mpp, /plans/bad.mpp\n"));
+    EXPECT_EQ(automation.created(), 3);
 }
 
 } // namespace

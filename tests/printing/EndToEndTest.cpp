@@ -4,11 +4,13 @@
 #include "app/Form1.h"
 #include "app/ProgressBar.h"
 #include "batch/BatchCommand.h"
+#include "common/SteadyMonotonicClock.h"
 #include "pdffolder/Form2.h"
 #include "platform/AutomationServer.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/PrintQueue.h"
 #include "platform/ShellNotice.h"
 #include "printing/SystemLocalClock.h"
 #include "printlist/PrintListModel.h"
@@ -68,13 +70,15 @@ public:
     RealParts()
         : automation(platform::createAutomationServer(ProgramFolder.toStdString())),
           store(platform::createKeyValueStore()), files(platform::createFileSystem()),
-          shell(platform::createShellNotice()) {}
+          shell(platform::createShellNotice()), printQueue(platform::createPrintQueue()) {}
 
     std::unique_ptr<AutomationServer> automation;
     std::unique_ptr<KeyValueStore> store;
     std::unique_ptr<FileSystem> files;
     std::unique_ptr<ShellNotice> shell;
+    std::unique_ptr<PrintQueue> printQueue;
     QtPrinterSource printers;
+    SteadyMonotonicClock monotonicClock;
     SystemLocalClock clock;
     CallLog log;
     RecordingWaiter waiter{log};
@@ -154,6 +158,8 @@ TEST(EndToEndTest, TheBatchCommandDoesTheSameUnattended) {
                                        real.waiter,
                                        real.clock,
                                        real.printers,
+                                       *real.printQueue,
+                                       real.monotonicClock,
                                        [] { return QDir::homePath().toStdString(); },
                                        [] { return std::string(); },
                                        [] { return QDir::homePath().toStdString(); },

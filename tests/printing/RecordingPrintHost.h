@@ -49,6 +49,10 @@ public:
         m_log.add("pdf folder window");
         pdfOutputFolder = pdfFolderChosen;
     }
+    void printerStalled(int position, const std::string& printerText, bool runStops) override {
+        m_log.add("stalled " + std::to_string(position) + (runStops ? " stop: " : " go on: ") +
+                  printerText);
+    }
     void showErrorReport(const std::string& text) override {
         reports.push_back(text);
         m_log.add("report");

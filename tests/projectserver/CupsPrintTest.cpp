@@ -1,8 +1,11 @@
 // End to end with the real print system: the server prints a schedule to the CUPS test queue
 // (cups-pdf back end, set up by scripts/cups-setup); the job completes and its PDF appears.
 #include "platform/AutomationServer.h"
+#include "platform/Failure.h"
 #include "platform/PlatformServices.h"
+#include "platform/posix/CupsPrintQueue.h"
 #include "support/Corpus.h"
+#include "support/OwnCupsQueue.h"
 #include "support/PdfText.h"
 
 #include <QDir>
@@ -10,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,4 +94,32 @@ TEST(CupsPrint, ScheduleReachesTheTestQueueAndComesOutAsPdf) {
     // the PDF printer's own files are checked for their text elsewhere.
     EXPECT_GE(pdfText(pdf).count('\f'), 1);
     QFile::remove(pdf);
+}
+
+// The queue starts rejecting jobs after the printer was chosen: FilePrint fails with the print
+// system's reason, and no job is left anywhere.
+TEST(CupsPrint, AQueueThatRejectsTheJobFailsThePrintWithItsReason) {
+    if (!OwnCupsQueue::schedulerRunning())
+        GTEST_SKIP() << "no CUPS scheduler: scripts/cups-setup starts it";
+    OwnCupsQueue own("Refuse");
+    ASSERT_TRUE(own.ready());
+    auto server = platform::createAutomationServer(TANDOREL_BIN_DIR);
+    auto instance = server->createObject("MSProject.Application");
+    auto application = instance->getProperty("Application").toObject();
+    application->call("FileOpen", {},
+                      {{"name", std::string(TANDOREL_SOURCE_DIR "/data/Samples/Office Move.xml")},
+                       {"ReadOnly", true}});
+    application->call("FilePrintSetup", {own.id()});
+    ASSERT_TRUE(own.set("cupsreject"));
+    std::vector<Variant> args(10, Variant::omitted());
+    args.emplace_back(false);
+    try {
+        application->call("FilePrint", args);
+        ADD_FAILURE() << "FilePrint went through";
+    } catch (const Failure& failure) {
+        EXPECT_THAT(failure.what(),
+                    ::testing::HasSubstr("The printer \"" + own.id() + "\" is not accepting jobs"));
+    }
+    instance->call("quit", {std::int16_t(0)});
+    EXPECT_TRUE(CupsPrintQueue().jobs(own.id()).empty());
 }
