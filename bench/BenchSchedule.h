@@ -8,13 +8,17 @@
 // The benchmarks' schedule: a Project XML file of `tasks` tasks, every tenth a summary, every
 // twenty-fifth a milestone, each but the summaries linked to the one before. With resources, it
 // also holds 20 resources and 500 assignments of them, 200 more links of every type with lags
-// and leads, and a calendar with exceptions, single and recurring.
+// and leads, and a calendar with exceptions, single and recurring. With status, every task also
+// has a baseline a day earlier, its slack and critical flag, every twentieth a deadline, and the
+// project a status date.
 inline void writeBenchSchedule(const std::filesystem::path& file, int tasks,
-                               bool withResources = false) {
+                               bool withResources = false, bool withStatus = false) {
     std::ofstream out(file);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<Project xmlns=\"http://schemas.microsoft.com/project\">\n"
            "<Title>Benchmark schedule</Title><MinutesPerDay>480</MinutesPerDay>\n";
+    if (withStatus)
+        out << "<StatusDate>2025-03-14T17:00:00</StatusDate>\n";
     if (withResources) {
         out << "<CalendarUID>1</CalendarUID><Calendars><Calendar><UID>1</UID><Name>Standard</Name>"
                "<BaseCalendarUID>-1</BaseCalendarUID><Exceptions>";
@@ -45,6 +49,18 @@ inline void writeBenchSchedule(const std::filesystem::path& file, int tasks,
             << "</Summary><Milestone>" << (i % 25 == 0) << "</Milestone><Start>" << start
             << "</Start><Finish>" << finish << "</Finish><Duration>PT24H0M0S</Duration>"
             << "<PercentComplete>" << (i * 13) % 101 << "</PercentComplete>";
+        if (withStatus) {
+            std::snprintf(start, sizeof start, "2025-%02d-%02dT08:00:00", month,
+                          std::max(1, dom - 1));
+            std::snprintf(finish, sizeof finish, "2025-%02d-%02dT17:00:00", month,
+                          std::min(28, dom + 1));
+            out << "<Critical>" << (i % 3 == 0) << "</Critical><TotalSlack>"
+                << (i % 3 == 0 ? 0 : 4800 * (i % 7)) << "</TotalSlack><Baseline><Number>0</Number>"
+                << "<Start>" << start << "</Start><Finish>" << finish
+                << "</Finish><Duration>PT24H0M0S</Duration></Baseline>";
+            if (i % 20 == 0)
+                out << "<Deadline>" << finish << "</Deadline>";
+        }
         if (i > 1 && !summary)
             out << "<PredecessorLink><PredecessorUID>" << i - 1
                 << "</PredecessorUID><Type>1</Type></PredecessorLink>";

@@ -36,7 +36,8 @@ namespace {
 // The seconds from createObject to the end of quit; `longest` gets the longest single call and
 // `create` adds createObject's own time.
 double printOne(AutomationServer& server, KeyValueStore& store, const std::string& file,
-                const std::string& pdf, double* longest = nullptr, double* create = nullptr) {
+                const std::string& pdf, double* longest = nullptr, double* create = nullptr,
+                const std::string& view = {}) {
     using Clock = std::chrono::steady_clock;
     const auto begin = Clock::now();
     auto timed = [&](const std::function<void()>& call) {
@@ -56,6 +57,8 @@ double printOne(AutomationServer& server, KeyValueStore& store, const std::strin
     application->call("FilePrintSetup", {"Veskari PDF Writer"});
     store.writeStrings("Software\\Veskari PDF Writer",
                        {{"OutputFile", pdf}, {"BypassSaveAs", "1"}});
+    if (!view.empty())
+        application->call("ViewApply", {}, {{"Name", view}});
     std::vector<Variant> args(10, Variant::omitted());
     args.emplace_back(false);
     timed([&] { application->call("FilePrint", args); });
@@ -163,6 +166,22 @@ int main(int argc, char* argv[]) {
                 seconds, longest,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "big.pdf")),
                 static_cast<long long>(AutomationServer::DefaultCallTimeout.count()));
+
+    // The views side by side, through the server: a 500-task schedule with baselines, slack,
+    // critical tasks, deadlines and a status date, 10 files in each view.
+    const auto status = folder / "plan-500-status.xml";
+    writeBenchSchedule(status, 500, true, true);
+    double viewSeconds[3] = {};
+    const char* const views[3] = {"Gantt Chart", "Tracking Gantt", "Detail Gantt"};
+    for (int round = 0; round < 10; ++round)
+        for (int v = 0; v < 3; ++v)
+            viewSeconds[v] += printOne(*server, *store, status.string(),
+                                       (folder / ("view-" + std::to_string(v) + ".pdf")).string(),
+                                       nullptr, nullptr, views[v]);
+    std::printf("views, 500 tasks with baselines, through the server, a file: Gantt Chart %.3f s, "
+                "Tracking Gantt %.3f s (%.2fx), Detail Gantt %.3f s (%.2fx)\n",
+                viewSeconds[0] / 10, viewSeconds[1] / 10, viewSeconds[1] / viewSeconds[0],
+                viewSeconds[2] / 10, viewSeconds[2] / viewSeconds[0]);
     server->releaseSpare();
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -179,6 +198,22 @@ int main(int argc, char* argv[]) {
     std::printf("read and print alone, in process: %.1f ms a file, %.1f ms of processor time "
                 "(%d pages)\n",
                 wall / 20 * 1000, cpu / 20 * 1000, pages);
+
+    // The same for each view, on the schedule with baselines: processor time a file.
+    double viewCpu[3] = {};
+    for (int v = 0; v < 3; ++v) {
+        PrintSettings settings;
+        settings.view = static_cast<GanttView>(v);
+        const std::clock_t begin = std::clock();
+        for (int i = 0; i < 20; ++i)
+            GanttPrinter::printPdf(ScheduleReader::read(status.string()), status.string(),
+                                   (folder / "direct-view.pdf").string(), settings);
+        viewCpu[v] = static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC / 20 * 1000;
+    }
+    std::printf("views, read and print alone, in process, processor time a file: Gantt Chart "
+                "%.1f ms, Tracking Gantt %.1f ms (%.2fx), Detail Gantt %.1f ms (%.2fx)\n",
+                viewCpu[0], viewCpu[1], viewCpu[1] / viewCpu[0], viewCpu[2],
+                viewCpu[2] / viewCpu[0]);
     std::filesystem::remove_all(folder);
     return 0;
 }

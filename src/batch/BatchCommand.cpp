@@ -127,12 +127,12 @@ BatchCommand::PrintResult BatchCommand::printEntries(const std::vector<BatchList
                                                !options.continueOnStall});
     // --no-wait leaves out the fixed waits; the wait for the PDF printer stays a real one.
     NoWaiter noWaiter;
-    PrintRun run(host,
-                 PrintRun::Parts{parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
-                                 options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
-                                 parts.clock, parts.desktopFolder, platform::pathSeparator(),
-                                 options.lockTimeout, &parts.waiter,
-                                 printerWait ? &*printerWait : nullptr, options.pageSetup});
+    PrintRun run(host, PrintRun::Parts{
+                           parts.automation, parts.pdfPrinterStore, parts.files, parts.shell,
+                           options.noWait ? static_cast<Waiter&>(noWaiter) : parts.waiter,
+                           parts.clock, parts.desktopFolder, platform::pathSeparator(),
+                           options.lockTimeout, &parts.waiter,
+                           printerWait ? &*printerWait : nullptr, options.pageSetup, options.view});
     auto started = std::chrono::steady_clock::now();
     const auto tellInterruptLine = [&](const std::string& line) {
         if (report && parts.interruptReportLine)

@@ -56,6 +56,10 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
                            "size"},
         {"--from DATE", "print the timescale from this date (YYYY-MM-DD)"},
         {"--to DATE", "print the timescale up to this date (YYYY-MM-DD)"},
+        {"--view NAME", "apply this view before printing each file (default: the view the\n"
+                        "file was saved in); the project server draws \"Gantt Chart\",\n"
+                        "\"Tracking Gantt\" and \"Detail Gantt\"; Microsoft Project knows\n"
+                        "more, and a name it does not know fails the file"},
         {"--dry-run", "print the list of files, one a line, and nothing else"},
         {"--verbose", "show every failed step as a line (the step, its reason), and\n"
                       "each file printed"},
@@ -305,6 +309,10 @@ BatchOptions BatchOptions::parse(const std::vector<std::string>& arguments) {
             options.failedFolder = takeValue();
             if (options.failedFolder->empty())
                 throw UsageError("--failed needs a folder");
+        } else if (name == "--view") {
+            options.view = takeValue();
+            if (options.view->empty())
+                throw UsageError("--view needs a view name, such as \"Tracking Gantt\"");
         } else if (name == "--no-wait") {
             flag(options.noWait);
         } else if (name == "--verbose") {

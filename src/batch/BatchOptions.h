@@ -52,6 +52,8 @@ public:
     long printerTimeout = DefaultPrinterTimeoutSeconds;
     bool continueOnStall = false;
     static constexpr long DefaultPrinterTimeoutSeconds = 600;
+    // The view applied before each file is printed; none: the file's own.
+    std::optional<std::string> view;
     static constexpr long MaxCallTimeoutSeconds = 86400;
     // The page setup asked of Project before each print; nothing unless one of its options is
     // given.

@@ -1,5 +1,6 @@
 #include "gantt/GanttLayout.h"
 
+#include "gantt/GanttBarStyle.h"
 #include "gantt/GanttLinkRouter.h"
 #include "gantt/GanttPagePlan.h"
 #include "platform/Failure.h"
@@ -185,24 +186,10 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
     GanttLayout layout;
     layout.options = options;
 
-    bool kinds[4] = {};
-    for (std::size_t i = 0; i < schedule.tasks.size(); ++i) {
-        const auto& task = schedule.tasks[i];
-        if (task.outlineLevel <= 0)
-            continue;
-        layout.rows.push_back(i);
-        if (task.blank || !task.start)
-            continue;
-        const BarKind kind = task.milestone ? BarKind::Milestone
-                             : task.summary ? BarKind::Summary
-                                            : BarKind::Task;
-        kinds[static_cast<int>(kind)] = true;
-        if (kind == BarKind::Task && task.percentComplete > 0)
-            kinds[static_cast<int>(BarKind::Progress)] = true;
-    }
-    for (int kind = 0; kind < 4; ++kind)
-        if (kinds[kind])
-            layout.legendKeys.push_back(static_cast<BarKind>(kind));
+    for (std::size_t i = 0; i < schedule.tasks.size(); ++i)
+        if (schedule.tasks[i].outlineLevel > 0)
+            layout.rows.push_back(i);
+    layout.legendKeys = GanttBarStyle::legendKeys(schedule, options.view, layout.rows);
 
     GanttTableColumns table = GanttTableColumns::compute(
         schedule, layout.rows, layout.contentWidth(), layout.indentPerLevel);
@@ -232,7 +219,10 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
         std::optional<ScheduleTime> low, high;
         for (const std::size_t row : layout.rows) {
             const auto& t = schedule.tasks[row];
-            for (const auto& when : {t.start, t.finish}) {
+            // The Tracking Gantt shows the baseline too.
+            const bool baseline = options.view == GanttView::TrackingGantt;
+            for (const auto& when : {t.start, t.finish, baseline ? t.baselineStart : t.start,
+                                     baseline ? t.baselineFinish : t.start}) {
                 if (!when)
                     continue;
                 low = low ? std::min(*low, *when) : *when;

@@ -2,6 +2,7 @@
 
 #include "gantt/GanttBarLabels.h"
 #include "gantt/GanttTableColumns.h"
+#include "gantt/GanttView.h"
 #include "schedule/Schedule.h"
 
 #include <cstddef>
@@ -39,6 +40,7 @@ public:
         // least legible scale.
         bool bestPageFitTimescale = true;
         int firstPageNumber = 1;
+        GanttView view = GanttView::GanttChart;
     };
 
     using Column = GanttTableColumns::Column;
@@ -47,8 +49,22 @@ public:
     // hours.
     enum class TimeUnit { Hour, QuarterDay, Day, Week, Month, Quarter, Year };
 
-    // The kinds of bar the legend explains, in the order it shows them.
-    enum class BarKind { Task, Progress, Milestone, Summary };
+    // The kinds of bar the legend explains, in the order it shows them. The Gantt Chart uses the
+    // first four; the others are the Tracking and Detail Gantt's (see GanttBarStyle).
+    enum class BarKind {
+        Task,
+        Progress,
+        Milestone,
+        Summary,
+        CriticalTask,
+        TaskDone,
+        CriticalDone,
+        Baseline,
+        BaselineMilestone,
+        Slack,
+        Deadline,
+        StatusDate,
+    };
 
     struct Tile {
         double x;     // where the tile starts along the whole timescale

@@ -1,6 +1,8 @@
 #include "gantt/GanttPainter.h"
 
 #include "gantt/GanttBarLabels.h"
+#include "gantt/GanttBarPainter.h"
+#include "gantt/GanttBarStyle.h"
 #include "gantt/GanttFonts.h"
 #include "gantt/GanttKnockout.h"
 #include "gantt/GanttTableColumns.h"
@@ -188,21 +190,52 @@ void GanttPainter::paintLegend(QPainter& painter, const GanttLayout::Page& page)
 
     // Middle: the key of the bars the chart uses, drawn as the chart draws them.
     const double keyLeft = left + infoWidth + 8;
-    const double keyColumn = 120;
     painter.setFont(font(7.5));
+    const GanttBarPainter bars(m_style.draft, m_style.color);
+    // Two keys a column; three, with shorter samples, when there are more than six.
+    const bool dense = m_layout.legendKeys.size() > 6;
+    const std::size_t perColumn = dense ? 3 : 2;
+    const double keyColumn = dense ? 108 : 120;
+    const double sample = dense ? 22 : 30;
+    const double textLeft = sample + (dense ? 10 : 12);
+    const double keyTop = dense ? textTop - line / 2 : textTop;
+    static const char* const names[] = {"Task",
+                                        "Progress",
+                                        "Milestone",
+                                        "Summary",
+                                        "Critical",
+                                        "Task Progress",
+                                        "Critical Progress",
+                                        "Baseline",
+                                        "Baseline Milestone",
+                                        "Slack",
+                                        "Deadline",
+                                        "Status Date"};
     for (std::size_t i = 0; i < m_layout.legendKeys.size(); ++i) {
         const BarKind kind = m_layout.legendKeys[i];
-        const double x = keyLeft + static_cast<double>(i >> 1) * keyColumn; // two keys a column
-        const double y = textTop + line * (static_cast<double>(i % 2) + 0.5);
+        const std::size_t column = i / perColumn;
+        const double x = keyLeft + static_cast<double>(column) * keyColumn;
+        const double y = keyTop + line * (static_cast<double>(i % perColumn) + 0.5);
         const double mid = y + line / 2;
-        if (kind == BarKind::Milestone)
-            paintBar(painter, kind, x + 19, x + 19, mid, 0);
+        const bool point = kind == BarKind::Milestone || kind == BarKind::BaselineMilestone ||
+                           kind == BarKind::Deadline || kind == BarKind::StatusDate;
+        const auto band =
+            kind == BarKind::Slack ? GanttBarStyle::Band::Thin : GanttBarStyle::Band::Full;
+        if (point)
+            bars.paint(painter, kind, x + 4 + sample / 2, x + 4 + sample / 2,
+                       kind == BarKind::Deadline ? mid + 4 : mid, band);
         else
-            paintBar(painter, kind, x + 4, x + 34, mid, 0);
-        static const char* const names[] = {"Task", "Progress", "Milestone", "Summary"};
+            bars.paint(painter, kind, x + 4, x + 4 + sample, mid, band);
+        QString name = QString::fromLatin1(names[static_cast<int>(kind)]);
+        // The status date, always the last key, may run on to the page number.
+        double room = keyColumn - textLeft - 4;
+        if (kind == BarKind::StatusDate && m_schedule.statusDate) {
+            name += QStringLiteral(": ") + q(dateText(*m_schedule.statusDate).substr(4));
+            room = left + width - 36 - (x + textLeft);
+        }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(x + 42, y, keyColumn - 46, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromLatin1(names[static_cast<int>(kind)]));
+        painter.drawText(QRectF(x + textLeft, y, room, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         name);
     }
 
     painter.setFont(font(8));
@@ -333,79 +366,48 @@ void GanttPainter::paintTimescale(QPainter& painter, const GanttLayout::Page& pa
     painter.restore();
 }
 
-void GanttPainter::paintBar(QPainter& painter, BarKind kind, double x0, double x1, double mid,
-                            int percentComplete) const {
-    const QColor taskColor = m_style.color ? QColor(138, 171, 224) : QColor(170, 170, 170);
-    painter.setPen(QPen(Qt::black, 0.5));
-    switch (kind) {
-    case BarKind::Milestone: {
-        QPainterPath diamond;
-        const double s = GanttLinkRouter::milestoneHalfWidth;
-        diamond.moveTo(x0, mid - s);
-        diamond.lineTo(x0 + s, mid);
-        diamond.lineTo(x0, mid + s);
-        diamond.lineTo(x0 - s, mid);
-        diamond.closeSubpath();
-        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
-        painter.drawPath(diamond);
-        break;
-    }
-    case BarKind::Summary: {
-        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(Qt::black));
-        painter.drawRect(QRectF(x0, mid - 2.5, std::max(1.0, x1 - x0), 3));
-        for (const double cx : {x0, x1}) {
-            QPainterPath cap;
-            cap.moveTo(cx - 3, mid - 2.5);
-            cap.lineTo(cx + 3, mid - 2.5);
-            cap.lineTo(cx, mid + 3.5);
-            cap.closeSubpath();
-            painter.drawPath(cap);
-        }
-        break;
-    }
-    case BarKind::Task: {
-        const double h = GanttLinkRouter::taskHalfHeight;
-        const QRectF bar(x0, mid - h, std::max(1.0, x1 - x0), 2 * h);
-        painter.setBrush(m_style.draft ? QBrush(Qt::NoBrush) : QBrush(taskColor));
-        painter.drawRect(bar);
-        if (percentComplete > 0 && !m_style.draft)
-            painter.fillRect(QRectF(x0, mid - 1, bar.width() * percentComplete / 100.0, 2),
-                             Qt::black);
-        break;
-    }
-    case BarKind::Progress:
-        painter.fillRect(QRectF(x0, mid - 1, x1 - x0, 2), Qt::black);
-        break;
-    }
-    painter.setBrush(Qt::NoBrush);
-}
-
 void GanttPainter::paintBars(QPainter& painter, const GanttLayout::Page& page) const {
     const auto& tile = m_layout.tiles[page.tile];
     const double left = m_layout.chartLeft(page);
     const double bodyTop = m_layout.contentTop() + m_layout.columnHeaderHeight;
+    const double bodyHeight = m_layout.bodyHeight(page);
     painter.save();
-    painter.setClipRect(QRectF(left, bodyTop, tile.width, m_layout.bodyHeight(page)));
+    painter.setClipRect(QRectF(left, bodyTop, tile.width, bodyHeight));
     painter.setFont(font(GanttBarLabels::fontPoints));
+    const GanttBarPainter bars(m_style.draft, m_style.color);
+    const GanttView view = m_layout.options.view;
+    if (const auto status = GanttBarStyle::statusLine(m_schedule, view))
+        bars.paintStatusLine(painter, left + m_layout.xOf(*status) - tile.x, bodyTop,
+                             bodyTop + bodyHeight);
     for (std::size_t r = 0; r < page.rowCount; ++r) {
         const std::size_t row = page.firstRow + r;
         const auto& task = m_schedule.tasks[m_layout.rows[row]];
         if (task.blank || !task.start)
             continue;
+        const auto shown = GanttBarStyle::of(m_schedule, view, task);
         const double mid = bodyTop + m_layout.rowTop(row) - m_layout.rowTop(page.firstRow) +
                            m_layout.rowHeightOf(row) / 2;
-        const double x0 = left + m_layout.xOf(*task.start) - tile.x;
-        const double x1 = left + m_layout.xOf(task.finish.value_or(*task.start)) - tile.x;
-        // What is written right of the bar: a milestone's date, a task's resources.
-        const std::string& side = m_layout.sideLabels[row].text;
+        auto xOf = [&](ScheduleTime t) { return left + m_layout.xOf(t) - tile.x; };
+        const double x0 = xOf(*task.start);
+        const double x1 = xOf(std::max(*task.start, task.finish.value_or(*task.start)));
+        // What is written right of the bar: the layout's label (a milestone's date, a task's
+        // resources), unless the view writes its own there.
+        std::string side = m_layout.sideLabels[row].text;
+        double sideWidth = m_layout.sideLabels[row].width;
+        if (shown.sideText) {
+            side = *shown.sideText;
+            sideWidth = GanttFonts::metrics(GanttBarLabels::fontPoints).horizontalAdvance(q(side));
+        }
         const double sideLeft = sideLeftOf(task, x0, x1);
-        const double sideRight = side.empty() ? x1 : sideLeft + m_layout.sideLabels[row].width;
-        if (std::max(x1, sideRight) < left - 20 || x0 > left + tile.width + 20)
+        const double last = std::max(x1, xOf(shown.last));
+        const double sideRight = side.empty() ? last : sideLeft + sideWidth;
+        if (std::max(last, sideRight) < left - 20 || xOf(shown.first) > left + tile.width + 20)
             continue;
-        const BarKind kind = task.milestone ? BarKind::Milestone
-                             : task.summary ? BarKind::Summary
-                                            : BarKind::Task;
-        paintBar(painter, kind, x0, x1, mid, task.percentComplete);
+        for (const auto& bar : shown.bars) {
+            if (bar.kind == BarKind::Progress && m_style.draft)
+                continue;
+            bars.paint(painter, bar.kind, xOf(bar.from), xOf(bar.to), mid, bar.band);
+        }
         if (!side.empty()) {
             painter.setPen(Qt::black);
             painter.drawText(QPointF(sideLeft, mid + 2.5), q(side));

@@ -46,9 +46,6 @@ private:
     void paintTimescale(QPainter& painter, const GanttLayout::Page& page) const;
     void paintBars(QPainter& painter, const GanttLayout::Page& page) const;
     void paintLinks(QPainter& painter, const GanttLayout::Page& page) const;
-    // One bar of the kind from x0 to x1 on the row whose middle is at mid.
-    void paintBar(QPainter& painter, GanttLayout::BarKind kind, double x0, double x1, double mid,
-                  int percentComplete) const;
     // Where the text beside a bar from x0 to x1 starts.
     static double sideLeftOf(const ScheduleTask& task, double x0, double x1);
 

@@ -72,6 +72,7 @@ GanttPageFit fitted(const Schedule& schedule, const PrintSettings& settings, std
     options.onePageWide = settings.onePageWide;
     options.fromDate = settings.fromDate;
     options.toDate = settings.toDate;
+    options.view = settings.view;
     GanttPageFit fit = GanttPageFit::compute(schedule, options, settings.page);
     if (notice)
         *notice = fit.notice;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/GanttView.h"
 #include "gantt/PageSetup.h"
 #include "schedule/Schedule.h"
 
@@ -17,4 +18,6 @@ struct PrintSettings {
     bool onePageWide = false;
     bool color = true;
     PageSetup page;
+    // The view applied before printing.
+    GanttView view = GanttView::GanttChart;
 };

@@ -38,7 +38,7 @@ PrintRun::PrintRun(PrintRunHost& host, const Parts& parts)
       m_lockWaiter(parts.lockWaiter ? *parts.lockWaiter : parts.waiter), m_shell(parts.shell),
       m_pdfPrinterStore(parts.pdfPrinterStore), m_separator(parts.separator),
       m_lockTimeout(parts.lockTimeoutSeconds), m_printerWait(parts.printerWait),
-      m_pageSetup(parts.pageSetup),
+      m_pageSetup(parts.pageSetup), m_view(parts.view),
       m_pdf(PDFprint::Parts{parts.pdfPrinterStore, parts.files, parts.shell, parts.waiter,
                             parts.clock, *this, [this] { m_host.yield(); }, parts.desktopFolder,
                             parts.separator}) {}
@@ -194,6 +194,10 @@ bool PrintRun::printFile(int i) {
             return;
         }
         const std::shared_ptr<AutomationObject> application = applicationOf(instance);
+        // The view first: the page setup is the active view's. A view Project does not know
+        // fails the file with Project's own reason.
+        if (m_view)
+            application->call("ViewApply", {}, {{"Name", *m_view}});
         if (m_pageSetup.any()) {
             const auto page = m_pageSetup.pageArguments();
             if (!page.empty())

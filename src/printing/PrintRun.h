@@ -57,6 +57,8 @@ public:
         PrinterWait* printerWait = nullptr;
         // Asked of Project before each FilePrint; nothing when empty.
         PrintPageSetup pageSetup = {};
+        // The view Project applies (ViewApply) before each file is printed; none: the file's own.
+        std::optional<std::string> view = std::nullopt;
     };
 
     PrintRun(PrintRunHost& host, const Parts& parts);
@@ -90,6 +92,7 @@ private:
     std::optional<double> m_lockTimeout;
     PrinterWait* m_printerWait;
     PrintPageSetup m_pageSetup;
+    std::optional<std::string> m_view;
     PDFprint m_pdf;
     bool m_isPrinting = false;
     int m_failures = 0;

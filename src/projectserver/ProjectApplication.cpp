@@ -1,6 +1,7 @@
 #include "projectserver/ProjectApplication.h"
 
 #include "gantt/GanttPrinter.h"
+#include "gantt/GanttViewName.h"
 #include "platform/AutomationServer.h"
 #include "platform/PdfPrinter.h"
 #include "projectserver/ArgumentBinding.h"
@@ -59,6 +60,8 @@ Variant ProjectApplication::call(const std::string& member, const std::vector<Va
         return filePageSetupView(positional, named);
     if (is(member, "FilePrint"))
         return filePrint(positional, named);
+    if (is(member, "ViewApply"))
+        return viewApply(positional, named);
     if (is(member, "Quit"))
         return quit(positional, named);
     if (positional.empty() && named.empty())
@@ -84,6 +87,23 @@ Variant ProjectApplication::fileOpen(const std::vector<Variant>& positional,
         throw failure(readFailure.what());
     }
     m_documentPath = path;
+    // A project opens in its own window, in the default view.
+    m_view = GanttView::GanttChart;
+    return true;
+}
+
+Variant ProjectApplication::viewApply(const std::vector<Variant>& positional,
+                                      const std::vector<NamedArgument>& named) {
+    const ArgumentBinding args("ViewApply", {"Name", "SinglePane", "Toggle"}, positional, named);
+    const std::string name = args.requiredText(0);
+    args.boolean(1); // the server's window has a single pane whatever is asked
+    args.boolean(2);
+    if (!m_schedule)
+        throw failure("There is no open project to apply a view to.");
+    const auto view = GanttViewName::find(name);
+    if (!view)
+        throw failure(unknownView);
+    m_view = *view;
     return true;
 }
 
@@ -194,6 +214,7 @@ Variant ProjectApplication::filePrint(const std::vector<Variant>& positional,
     settings.onePageWide = args.boolean(7).value_or(false);
     const bool preview = args.boolean(8).value_or(false);
     settings.color = args.boolean(9).value_or(true);
+    settings.view = m_view;
     args.boolean(10); // there is no browser print dialog to show
 
     if (!m_schedule)

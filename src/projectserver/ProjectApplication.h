@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gantt/GanttView.h"
 #include "gantt/PageSetup.h"
 #include "platform/AutomationObject.h"
 #include "schedule/Schedule.h"
@@ -11,13 +12,15 @@
 class KeyValueStore;
 
 // The application object of the project server, what "MSProject.Application" gives: it opens one
-// project file read-only, selects a printer, sets up the pages and prints the active view (a
-// Gantt chart). Failures
-// are AutomationErrors with a description the print run can show.
+// project file read-only, selects a printer, applies a view (the Gantt Chart, the Tracking Gantt
+// or the Detail Gantt), sets up the pages and prints the view. Failures are AutomationErrors with
+// a description the print run can show.
 class ProjectApplication : public AutomationObject,
                            public std::enable_shared_from_this<ProjectApplication> {
 public:
     static constexpr const char* applicationName = "Microsoft Project";
+    // What Project answers ViewApply with a name it has no view of.
+    static constexpr const char* unknownView = "The argument value is not valid.";
 
     // The store is the PDF printer's, read when a job goes to that printer.
     explicit ProjectApplication(KeyValueStore& pdfPrinterStore);
@@ -45,6 +48,8 @@ private:
     Variant filePrint(const std::vector<Variant>& positional,
                       const std::vector<NamedArgument>& named);
     Variant quit(const std::vector<Variant>& positional, const std::vector<NamedArgument>& named);
+    Variant viewApply(const std::vector<Variant>& positional,
+                      const std::vector<NamedArgument>& named);
 
     KeyValueStore& m_store;
     std::optional<Schedule> m_schedule;
@@ -52,4 +57,5 @@ private:
     std::string m_printer;
     PageSetup m_pageSetup;
     bool m_quit = false;
+    GanttView m_view = GanttView::GanttChart;
 };

@@ -179,14 +179,21 @@ enum TaskField {
     Name = 1,
     OutlineLevel = 3,
     Duration = 40,
+    BaselineDuration = 41,
     PercentComplete = 44,
     Start = 50,
     Finish = 51,
+    BaselineStart = 56,
+    BaselineFinish = 57,
+    ActualStart = 58,
+    ActualFinish = 59,
     Predecessors = 70,
     ResourceNames = 72,
     UniqueIdPredecessors = 74,
     Milestone = 81,
+    Critical = 82,
     Id = 90,
+    TotalSlack = 94,
     UniqueId = 98,
     Summary = 120,
 };
@@ -204,11 +211,13 @@ struct PendingLink {
     std::size_t line;
 };
 
-// A duration read once the whole file has shown its language.
+// A duration read once the whole file has shown its language, and the task field it goes to.
 struct PendingDuration {
+    enum class Field { Duration, BaselineDuration, TotalSlack };
     std::size_t task;
     std::string text;
     std::size_t line;
+    Field field = Field::Duration;
 };
 
 // An assignment record (75) of a task: the resource by unique ID, else by ID.
@@ -566,6 +575,13 @@ private:
         if (!trim(fieldAt(f, 4)).empty())
             m_projectCalendar = trim(fieldAt(f, 4));
         m_schedule.projectStart = date(fieldAt(f, 5), false);
+        // MPX keeps no status date. The current date is shown nowhere a file needs it: one that
+        // does not read is left out rather than failing the file.
+        try {
+            m_schedule.currentDate = date(fieldAt(f, 8), false);
+        } catch (const Malformed&) {
+            m_schedule.currentDate.reset();
+        }
     }
 
     // Record 40: the resource fields by name, in the writer's language; record 41 wins.
@@ -775,10 +791,33 @@ private:
                     t.outlineLevel = integer(v, "outline level", 0, 1000);
                 break;
             case Duration:
+            case BaselineDuration:
+            case TotalSlack:
                 if (!trim(v).empty()) {
+                    using Target = PendingDuration::Field;
                     m_locale.noteUnit(unitSuffix(trim(v)));
-                    m_durations.push_back({index, trim(v), m_lineNumber});
+                    const int code = m_codes[i - 1];
+                    m_durations.push_back({index, trim(v), m_lineNumber,
+                                           code == Duration           ? Target::Duration
+                                           : code == BaselineDuration ? Target::BaselineDuration
+                                                                      : Target::TotalSlack});
                 }
+                break;
+            case BaselineStart:
+                t.baselineStart = date(v, false);
+                break;
+            case BaselineFinish:
+                t.baselineFinish = date(v, true);
+                break;
+            case ActualStart:
+                t.actualStart = date(v, false);
+                break;
+            case ActualFinish:
+                t.actualFinish = date(v, true);
+                break;
+            case Critical:
+                if (!trim(v).empty())
+                    t.critical = yesNo(v, "critical");
                 break;
             case PercentComplete: {
                 std::string p = trim(v);
@@ -887,7 +926,20 @@ private:
                 m_lineNumber = pending.line;
                 fail("the duration \"" + pending.text.substr(0, 40) + "\" is not valid");
             }
-            m_schedule.tasks[pending.task].duration = *d;
+            ScheduleTask& task = m_schedule.tasks[pending.task];
+            switch (pending.field) {
+            case PendingDuration::Field::Duration:
+                task.duration = *d;
+                break;
+            case PendingDuration::Field::BaselineDuration:
+                // "0d": the task has no baseline.
+                if (d->tenthsOfMinute != 0)
+                    task.baselineDuration = d->tenthsOfMinute;
+                break;
+            case PendingDuration::Field::TotalSlack:
+                task.totalSlack = d->tenthsOfMinute;
+                break;
+            }
         }
     }
 

@@ -102,6 +102,10 @@ public:
                 readResources(schedule);
             else if (element == u"Assignments")
                 readAssignments(schedule);
+            else if (element == u"StatusDate")
+                schedule.statusDate = optionalDate("StatusDate");
+            else if (element == u"CurrentDate")
+                schedule.currentDate = optionalDate("CurrentDate");
             else
                 skip();
         }
@@ -232,8 +236,17 @@ private:
         badValue(field, value);
     }
 
-    ScheduleTime date(const char* field) {
+    ScheduleTime date(const char* field) { return dateOf(field, text()); }
+
+    // A date that may be left empty.
+    std::optional<ScheduleTime> optionalDate(const char* field) {
         const std::string value = text();
+        if (value.empty())
+            return std::nullopt;
+        return dateOf(field, value);
+    }
+
+    ScheduleTime dateOf(const char* field, const std::string& value) {
         int y, mo, d, h = 0, mi = 0, s = 0;
         char tail = 0;
         const int parts = std::sscanf(value.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h,
@@ -304,6 +317,18 @@ private:
                 estimated = flag("Estimated");
             else if (e == u"PercentComplete")
                 task.percentComplete = number("PercentComplete", 0, 100);
+            else if (e == u"Critical")
+                task.critical = flag("Critical");
+            else if (e == u"TotalSlack")
+                task.totalSlack = bigNumber("TotalSlack");
+            else if (e == u"Deadline")
+                task.deadline = optionalDate("Deadline");
+            else if (e == u"ActualStart")
+                task.actualStart = optionalDate("ActualStart");
+            else if (e == u"ActualFinish")
+                task.actualFinish = optionalDate("ActualFinish");
+            else if (e == u"Baseline")
+                readBaseline(task);
             else if (e == u"PredecessorLink") {
                 if (task.predecessors.size() >= maximumLinksPerTask)
                     throw Malformed{"a task has more predecessors than can be printed"};
@@ -316,6 +341,34 @@ private:
         if (durationFormat)
             task.duration.unit = DurationText::unitOfFormat(*durationFormat);
         return task;
+    }
+
+    // Baselines 1 to 10 are left out; the first baseline ("Baseline") has Number 0, and a
+    // baseline that holds only cost or work leaves the dates and the duration blank.
+    void readBaseline(ScheduleTask& task) {
+        std::optional<int> number;
+        std::optional<ScheduleTime> start;
+        std::optional<ScheduleTime> finish;
+        std::optional<std::int64_t> tenths;
+        while (nextChild()) {
+            const auto e = m_xml.name();
+            if (e == u"Number")
+                number = this->number("Baseline Number", 0, 10);
+            else if (e == u"Start")
+                start = optionalDate("Baseline Start");
+            else if (e == u"Finish")
+                finish = optionalDate("Baseline Finish");
+            else if (e == u"Duration")
+                tenths = duration("Baseline Duration");
+            else
+                skip();
+        }
+        check();
+        if (number.value_or(0) != 0)
+            return;
+        task.baselineStart = start;
+        task.baselineFinish = finish;
+        task.baselineDuration = tenths;
     }
 
     ScheduleLink readLink() {

@@ -81,6 +81,20 @@ struct ScheduleTask {
     ScheduleDuration duration;
     int percentComplete = 0;
     std::vector<ScheduleLink> predecessors;
+
+    // Where the task stands against its plan, as the file stores it; absent when the file holds
+    // no value (never a made-up date). The baseline is the first one ("Baseline").
+    std::optional<ScheduleTime> baselineStart;
+    std::optional<ScheduleTime> baselineFinish;
+    // Working time in tenths of a minute.
+    std::optional<std::int64_t> baselineDuration;
+    // As Project computed it when it saved the file; absent where the file does not keep it.
+    std::optional<bool> critical;
+    // Working time in tenths of a minute; negative when the task is late.
+    std::optional<std::int64_t> totalSlack;
+    std::optional<ScheduleTime> deadline;
+    std::optional<ScheduleTime> actualStart;
+    std::optional<ScheduleTime> actualFinish;
 };
 
 struct ScheduleResource {
@@ -136,4 +150,8 @@ struct Schedule {
     std::vector<ScheduleAssignment> assignments;
     // Monday to Friday when the file has no calendar that can be read.
     ScheduleCalendar calendar;
+
+    // The date progress is reported up to, and the date the file was worked on ("today").
+    std::optional<ScheduleTime> statusDate;
+    std::optional<ScheduleTime> currentDate;
 };

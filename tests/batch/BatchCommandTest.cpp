@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FlagWithValue", {"--no-wait=yes", "/plans/a.mpp"}, "takes no value", true},
         UsageCase{"EmptyExtension", {"--ext", "mpp,", "/plans/a.mpp"}, "--ext needs", true},
         UsageCase{"NoPath", {"--dry-run"}, "no file or folder", true},
+        UsageCase{"EmptyView", {"--view=", "/plans/a.mpp"}, "--view needs a view name", true},
         UsageCase{"CallTimeoutZero",
                   {"--call-timeout", "0", "/plans/a.mpp"},
                   "--call-timeout must be",
@@ -752,3 +753,36 @@ TEST_F(BatchPrinterWaitTest, OnStallContinueTriesEveryFile) {
 }
 
 } // namespace
+
+TEST_F(BatchCommandTest, TheViewIsAppliedByNameBeforeEachPrintAndOnlyWhenAsked) {
+    printers.defaultName = "Office Laser";
+    const auto calls = [&] {
+        std::vector<std::string> made;
+        for (const std::string& entry : log.entries)
+            if (entry.find(".ViewApply(") != std::string::npos ||
+                entry.find(".FilePrint(") != std::string::npos)
+                made.push_back(entry.substr(0, entry.find('(')));
+        return made;
+    };
+    EXPECT_EQ(run({"--pause", "0", "/plans/a.mpp"}), BatchCommand::Success);
+    EXPECT_THAT(calls(), ElementsAre("application1.FilePrint"));
+
+    log.clear();
+    // Any name goes through: Microsoft Project knows more views than the project server.
+    EXPECT_EQ(run({"--pause", "0", "--view", "Resource Usage", "/plans/a.mpp"}),
+              BatchCommand::Success);
+    EXPECT_THAT(log.entries,
+                ::testing::Contains("application2.ViewApply(Name:=String \"Resource Usage\")"));
+    EXPECT_THAT(calls(), ElementsAre("application2.ViewApply", "application2.FilePrint"));
+}
+
+TEST_F(BatchCommandTest, AViewProjectDoesNotKnowFailsTheFileWithItsReason) {
+    automation.failures["application1.ViewApply"] = "The argument value is not valid.";
+    EXPECT_EQ(run({"--printer", "Office Laser", "--pause", "0", "--view", "Trackin Gantt",
+                   "/plans/a.mpp", "/plans/b.mpp"}),
+              BatchCommand::Failed);
+    EXPECT_THAT(err.str(), HasSubstr("FAILED /plans/a.mpp: The argument value is not valid."));
+    EXPECT_THAT(err.str(), HasSubstr("printed 1 of 2 files"));
+    EXPECT_THAT(log.entries, ::testing::Not(::testing::Contains(
+                                 ::testing::HasSubstr("application1.FilePrint("))));
+}

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -186,4 +187,72 @@ TEST_F(ProjectApplicationTest, QuitTakesOnlyProjectsSaveChoices) {
     EXPECT_FALSE(m_application->quitRequested());
     m_application->call("quit", {std::int16_t(0)});
     EXPECT_TRUE(m_application->quitRequested());
+}
+
+namespace {
+
+struct ViewCase {
+    const char* name;     // as the caller spells it
+    const char* shown;    // in the printed legend
+    const char* notShown; // nowhere on the page
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ViewApplyTest : public ProjectApplicationTest,
+                      public ::testing::WithParamInterface<ViewCase> {};
+
+} // namespace
+
+TEST_P(ViewApplyTest, PrintsTheAppliedView) {
+    SKIP_WITHOUT_CORPUS();
+    open("task-links-project2013-mspdi.xml");
+    const std::string pdf = output("view.pdf");
+    EXPECT_TRUE(m_application->call("ViewApply", {}, {{"Name", GetParam().name}}).toBool());
+    m_application->call("FilePrint", {});
+    const QString text = pdfText(QString::fromStdString(pdf));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(GetParam().shown))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromLatin1(GetParam().notShown))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewApplyTest,
+                         ::testing::Values(ViewCase{"Gantt Chart", "Task", "Critical"},
+                                           ViewCase{"Tracking Gantt", "Critical", "Slack"},
+                                           ViewCase{"detail gantt", "Slack", "0%"}),
+                         [](const ::testing::TestParamInfo<ViewCase>& p) {
+                             std::string name = p.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST_F(ProjectApplicationTest, UnknownViewFailsAsProjectFailsIt) {
+    SKIP_WITHOUT_CORPUS();
+    open("task-links-project2013-mspdi.xml");
+    try {
+        m_application->call("ViewApply", {"Resource Sheet"});
+        FAIL() << "applied";
+    } catch (const AutomationError& error) {
+        EXPECT_STREQ(error.what(), ProjectApplication::unknownView);
+    }
+}
+
+TEST_F(ProjectApplicationTest, ViewApplyNeedsAnOpenProjectAndANameOnly) {
+    EXPECT_THROW(m_application->call("ViewApply", {"Tracking Gantt"}), AutomationError);
+    SKIP_WITHOUT_CORPUS();
+    open("task-links-project2013-mspdi.xml");
+    EXPECT_THROW(m_application->call("ViewApply", {}), AutomationError);
+    EXPECT_THROW(m_application->call("ViewApply", {}, {{"Pane", true}}), AutomationError);
+    EXPECT_TRUE(m_application->call("ViewApply", {"Tracking Gantt", true, false}).toBool());
+}
+
+TEST_F(ProjectApplicationTest, AProjectOpensInTheGanttChart) {
+    SKIP_WITHOUT_CORPUS();
+    open("task-links-project2013-mspdi.xml");
+    m_application->call("ViewApply", {"Detail Gantt"});
+    open("task-links-project2013-mspdi.xml");
+    const std::string pdf = output("again.pdf");
+    m_application->call("FilePrint", {});
+    EXPECT_FALSE(pdfText(QString::fromStdString(pdf)).contains("Slack"));
 }

@@ -98,6 +98,32 @@ TEST_F(ComAutomationTest, PassesThePageSetupAsNamedArguments) {
                          times(4) + ", VT_R8 45355" + times(5) + "] named []\n");
 }
 
+TEST_F(ComAutomationTest, ViewApplyPassesTheViewAsTheNamedArgumentName) {
+    auto instance = m_server->createObject(kProgId);
+    auto application = instance->getProperty("Application").toObject();
+    EXPECT_EQ(application->call("ViewApply", {}, {{"Name", "Tracking Gantt"}}), Variant(true));
+    EXPECT_EQ(log(), "instance1 created\n"
+                     "instance1 GetIDsOfNames Application -> 1\n"
+                     "instance1 Invoke 1 get [] named []\n"
+                     "instance1.Application GetIDsOfNames ViewApply Name -> 8 0\n"
+                     "instance1.Application Invoke 8 method [VT_BSTR \"Tracking Gantt\"] named "
+                     "[0]\n");
+}
+
+TEST_F(ComAutomationTest, AViewProjectDoesNotKnowFailsWithProjectsDescription) {
+    auto instance = m_server->createObject(kProgId);
+    auto application = instance->getProperty("Application").toObject();
+    testServerFailNext(L"ViewApply", L"The argument value is not valid.", E_FAIL, 0);
+    try {
+        application->call("ViewApply", {}, {{"Name", "Trackin Gantt"}});
+        FAIL() << "no failure";
+    } catch (const AutomationError& error) {
+        EXPECT_NE(std::string(error.what()).find("The argument value is not valid."),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 TEST_F(ComAutomationTest, EveryCreationIsANewInstance) {
     auto first = m_server->createObject(kProgId);
     auto second = m_server->createObject(kProgId);

@@ -39,6 +39,7 @@ MppLayout MppLayout::of(Format format, int application) {
     // unique ID.
     if (format == Format::Mpp14 && application >= 15) {
         layout.milestoneByte = 10;
+        layout.criticalByte = 9;
         layout.milestoneMask = 0x02;
         layout.manualMask = 0x80;
         layout.linkLagAt = 14;

@@ -25,6 +25,9 @@ struct MppLayout {
     // Milestone: a bit of the task's FixedMeta item.
     std::size_t milestoneByte = 8;
     std::uint8_t milestoneMask = 0x20;
+    // The critical flag Project stored: a bit of the task's FixedMeta item.
+    std::size_t criticalByte = 8;
+    std::uint8_t criticalMask = 0x40;
     // MPP14: manually scheduled, a bit of byte 8 of the task's Fixed2Meta item.
     bool taskModes = false;
     std::uint8_t manualMask = 0x08;

@@ -43,6 +43,8 @@ constexpr std::uint32_t KeyApplicationBuild = 0x3540000C;
 
 // Props keys of the project's Props stream.
 constexpr std::uint32_t KeyProjectStart = 0x02400002;
+constexpr std::uint32_t KeyCurrentDate = 0x02400006;
+constexpr std::uint32_t KeyStatusDate = 0x02400045;
 constexpr std::uint32_t KeyTitle = 0x02400008;
 constexpr std::uint32_t KeyDefaultDurationUnits = 0x02400015;
 constexpr std::uint32_t KeyMinutesPerDay = 0x0240001D;
@@ -65,6 +67,14 @@ constexpr std::uint32_t FieldManualStart = 0x503;
 constexpr std::uint32_t FieldManualFinish = 0x504;
 constexpr std::uint32_t FieldManualDuration = 0x508;
 constexpr std::uint32_t FieldManualDurationUnits = 0x509;
+constexpr std::uint32_t FieldBaselineDuration = 0x1B;
+constexpr std::uint32_t FieldBaselineStart = 0x2B;
+constexpr std::uint32_t FieldBaselineFinish = 0x2C;
+constexpr std::uint32_t FieldActualStart = 0x29;
+constexpr std::uint32_t FieldActualFinish = 0x2A;
+constexpr std::uint32_t FieldDeadline = 0x1B5;
+constexpr std::uint32_t FieldStartSlack = 0x1B6;
+constexpr std::uint32_t FieldFinishSlack = 0x1B7;
 
 constexpr std::uint32_t MetaMagic = 0xFADFADBA;
 constexpr std::size_t MetaHeaderSize = 16;
@@ -331,6 +341,53 @@ void orderByPosition(std::vector<Row>& rows) {
         rows[i].task.id = static_cast<int>(i) + base;
 }
 
+// A field from the task's fixed record where the map puts it there, else from its var data.
+std::optional<std::uint32_t> fieldValue(const MppRecordView& record, const MppVarData& varData,
+                                        std::uint32_t uniqueId, std::uint32_t field,
+                                        const Context& context) {
+    if (const auto value = record.value(field, 4))
+        return value;
+    const auto key = context.fieldMap.varKey(field);
+    if (!key)
+        return std::nullopt;
+    const std::vector<std::uint8_t> bytes = varData.bytes(uniqueId, *key);
+    if (bytes.size() < 4)
+        return std::nullopt;
+    return u32(bytes, 0, "a task");
+}
+
+// The baseline, progress, slack and deadline; metaFlags: the task index byte that holds the
+// critical flag Project stored.
+void readStatus(ScheduleTask& task, const MppRecordView& record, const MppVarData& varData,
+                std::uint8_t metaFlags, const Context& context) {
+    const auto uniqueId = static_cast<std::uint32_t>(task.uniqueId);
+    const auto time = [&](std::uint32_t field) {
+        return MppValues::timestamp(
+            fieldValue(record, varData, uniqueId, field, context).value_or(0xFFFFFFFF));
+    };
+    task.baselineStart = time(FieldBaselineStart);
+    task.baselineFinish = time(FieldBaselineFinish);
+    task.actualStart = time(FieldActualStart);
+    task.actualFinish = time(FieldActualFinish);
+    task.deadline = time(FieldDeadline);
+    // 0 and -1: no baseline.
+    if (const auto raw = fieldValue(record, varData, uniqueId, FieldBaselineDuration, context);
+        raw && static_cast<std::int32_t>(*raw) > 0)
+        task.baselineDuration = static_cast<std::int32_t>(*raw);
+    task.critical = (metaFlags & context.layout.criticalMask) != 0;
+    // Total slack is not stored: it is the finish slack once the task has started, else the
+    // smaller of start and finish slack.
+    const auto startSlack = record.value(FieldStartSlack, 4);
+    const auto finishSlack = record.value(FieldFinishSlack, 4);
+    if (finishSlack && (task.actualStart || startSlack)) {
+        const auto finish = std::int64_t{static_cast<std::int32_t>(*finishSlack)};
+        task.totalSlack =
+            task.actualStart
+                ? finish
+                : std::min(finish, std::int64_t{static_cast<std::int32_t>(*startSlack)});
+    }
+}
+
 std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
     const std::string table = context.layout.storage + "/TBkndTask/";
     const MppLayout& layout = context.layout;
@@ -443,6 +500,7 @@ std::vector<Row> readTasks(const CompoundFile& file, const Context& context) {
                 task.duration = duration(manual, units, context);
             }
         }
+        readStatus(task, record, varData, meta[item + layout.criticalByte], context);
         if (has2) {
             const double position = f64(data2, at2 + RowPositionOffset, "a task");
             row.position =
@@ -648,6 +706,11 @@ Schedule MppReader::readContainer(const CompoundFile& file) {
     if (!context.props.has(mapKey))
         damaged("its task field map is missing");
     context.fieldMap = MppFieldMap(context.props.bytes(mapKey), context.layout.wideVarEntries);
+
+    if (const auto date = context.props.u32(KeyStatusDate))
+        schedule.statusDate = MppValues::timestamp(*date);
+    if (const auto date = context.props.u32(KeyCurrentDate))
+        schedule.currentDate = MppValues::timestamp(*date);
 
     std::vector<Row> rows = readTasks(file, context);
     readLinks(file, context, rows);

@@ -15,6 +15,7 @@ enum Member : DISPID {
     Quit = 5,
     FilePageSetupPage = 6,
     FilePageSetupView = 7,
+    ViewApply = 8,
 };
 
 struct Name {
@@ -28,7 +29,8 @@ constexpr Name kMembers[] = {{L"Application", Application},
                              {L"FilePrint", FilePrint},
                              {L"Quit", Quit},
                              {L"FilePageSetupPage", FilePageSetupPage},
-                             {L"FilePageSetupView", FilePageSetupView}};
+                             {L"FilePageSetupView", FilePageSetupView},
+                             {L"ViewApply", ViewApply}};
 // The named arguments of the members that take them, numbered by their place in the member's
 // parameter list.
 constexpr Name kFileOpenArguments[] = {{L"Name", 0}, {L"ReadOnly", 1}};
@@ -38,6 +40,7 @@ constexpr Name kPageArguments[] = {{L"Name", 0},           {L"Portrait", 1},  {L
 constexpr Name kViewArguments[] = {
     {L"Name", 0},       {L"AllSheetColumns", 1}, {L"RepeatColumns", 2},
     {L"PrintNotes", 3}, {L"PrintBlankPages", 4}, {L"BestPageFitTimescale", 5}};
+constexpr Name kViewApplyArguments[] = {{L"Name", 0}, {L"SinglePane", 1}, {L"Toggle", 2}};
 
 std::string utf8(const wchar_t* text, int length = -1) {
     if (!text)
@@ -171,6 +174,9 @@ HRESULT STDMETHODCALLTYPE RecordingDispatch::GetIDsOfNames(REFIID, LPOLESTR* nam
             argument = lookUp(std::begin(kPageArguments), std::end(kPageArguments), names[i]);
         else if (member && member->id == FilePageSetupView)
             argument = lookUp(std::begin(kViewArguments), std::end(kViewArguments), names[i]);
+        else if (member && member->id == ViewApply)
+            argument =
+                lookUp(std::begin(kViewApplyArguments), std::end(kViewApplyArguments), names[i]);
         ids[i] = argument ? argument->id : DISPID_UNKNOWN;
     }
     line += " ->";
@@ -240,6 +246,7 @@ HRESULT STDMETHODCALLTYPE RecordingDispatch::Invoke(DISPID id, REFIID, LCID, WOR
     case FilePrint:
     case FilePageSetupPage:
     case FilePageSetupView:
+    case ViewApply:
         answer.vt = VT_BOOL;
         answer.boolVal = VARIANT_TRUE;
         break;
