@@ -217,16 +217,22 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
     std::optional<ScheduleTime> last = options.toDate;
     if (!first || !last) {
         std::optional<ScheduleTime> low, high;
+        const auto take = [&low, &high](ScheduleTime when) {
+            low = low ? std::min(*low, when) : when;
+            high = high ? std::max(*high, when) : when;
+        };
         for (const std::size_t row : layout.rows) {
             const auto& t = schedule.tasks[row];
-            // The Tracking Gantt shows the baseline too.
-            const bool baseline = options.view == GanttView::TrackingGantt;
-            for (const auto& when : {t.start, t.finish, baseline ? t.baselineStart : t.start,
-                                     baseline ? t.baselineFinish : t.start}) {
-                if (!when)
-                    continue;
-                low = low ? std::min(*low, *when) : *when;
-                high = high ? std::max(*high, *when) : *when;
+            for (const auto& when : {t.start, t.finish})
+                if (when)
+                    take(*when);
+            // The other views draw more than the task's own bar: its baseline, its slack.
+            if (options.view != GanttView::GanttChart && t.start && !t.blank) {
+                const auto shown = GanttBarStyle::of(schedule, options.view, t);
+                if (!shown.bars.empty()) {
+                    take(shown.first);
+                    take(shown.last);
+                }
             }
         }
         if (!low)

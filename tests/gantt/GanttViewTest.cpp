@@ -253,6 +253,16 @@ TEST(GanttBarStyle, TrackingTimescaleTakesInTheBaseline) {
     EXPECT_GT(layoutOf(schedule, GanttView::GanttChart).origin, at(1, 8));
 }
 
+// A slack bar that reaches weeks past the last finish is not cut at the chart's edge.
+TEST(GanttBarStyle, DetailTimescaleTakesInTheLateFinish) {
+    Schedule schedule = statusSchedule();
+    schedule.tasks[1].totalSlack = 40 * 480 * 10; // forty working days, in tenths of minutes
+    const auto late = GanttBarStyle::lateFinish(schedule, schedule.tasks[1]);
+    ASSERT_TRUE(late);
+    EXPECT_GE(layoutOf(schedule, GanttView::DetailGantt).end, *late);
+    EXPECT_LT(layoutOf(schedule, GanttView::GanttChart).end, *late);
+}
+
 TEST(GanttViewName, FindsProjectsNamesWhateverTheCase) {
     EXPECT_EQ(GanttViewName::find("Gantt Chart"), GanttView::GanttChart);
     EXPECT_EQ(GanttViewName::find("TRACKING GANTT"), GanttView::TrackingGantt);
