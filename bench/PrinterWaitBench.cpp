@@ -6,10 +6,12 @@
 #include "platform/posix/CupsPrintQueue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <pwd.h>
 #include <string>
 #include <thread>
@@ -26,9 +28,40 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Where the queue's cups-pdf instance writes this user's PDFs, as its configuration says: a queue
+// on "cups-pdf:/NAME" reads cups-pdf-NAME.conf, one on "cups-pdf:/" cups-pdf.conf.
 fs::path cupsPdfFolder() {
     const passwd* user = ::getpwuid(::getuid());
-    return user ? fs::path(user->pw_dir) / "PDF" : fs::path();
+    if (!user)
+        return {};
+    std::string device;
+    if (FILE* lpstat = ::popen((std::string("lpstat -v ") + Queue).c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, lpstat))
+            device += line;
+        ::pclose(lpstat);
+    }
+    const std::size_t uri = device.find("cups-pdf:/");
+    std::string instance;
+    if (uri != std::string::npos)
+        for (std::size_t i = uri + 10;
+             i < device.size() && !std::isspace(static_cast<unsigned char>(device[i])); ++i)
+            instance += device[i];
+    std::string folder = "/var/spool/cups-pdf/${USER}"; // cups-pdf's default
+    std::ifstream config(instance.empty() ? "/etc/cups/cups-pdf.conf"
+                                          : "/etc/cups/cups-pdf-" + instance + ".conf");
+    for (std::string line; std::getline(config, line);)
+        if (line.rfind("Out", 0) == 0 && line.size() > 3 &&
+            std::isspace(static_cast<unsigned char>(line[3]))) {
+            folder = line.substr(line.find_first_not_of(" \t", 3));
+            while (!folder.empty() && std::isspace(static_cast<unsigned char>(folder.back())))
+                folder.pop_back();
+        }
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"${USER}", user->pw_name}, {"${HOME}", user->pw_dir}})
+        for (std::size_t at; (at = folder.find(name)) != std::string::npos;)
+            folder.replace(at, name.size(), value);
+    return folder;
 }
 
 // The jobs whose title holds `stem`, and whether every one has completed.
