@@ -7,6 +7,7 @@
 #include "schedule/ScheduleReadError.h"
 #include "support/BoundedChild.h"
 #include "support/Corpus.h"
+#include "support/TimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -123,14 +124,7 @@ void PrintTo(const ZeroLength& row, std::ostream* os) {
 class ZeroLengthFinish : public ::testing::TestWithParam<ZeroLength> {};
 
 std::string minute(const std::optional<ScheduleTime>& time) {
-    if (!time)
-        return "none";
-    int year, month, day, hour, minute;
-    time->toParts(year, month, day, hour, minute);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", year, month, day, hour,
-                  minute);
-    return buffer;
+    return timeText(time);
 }
 
 } // namespace

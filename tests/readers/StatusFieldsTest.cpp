@@ -5,6 +5,7 @@
 #include "readers/MspdiReader.h"
 #include "readers/ScheduleReader.h"
 #include "support/Corpus.h"
+#include "support/TimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@
 namespace {
 
 std::string text(const std::optional<ScheduleTime>& time) {
-    if (!time)
-        return "none";
-    int year, month, day, hour, minute;
-    time->toParts(year, month, day, hour, minute);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", year, month, day, hour,
-                  minute);
-    return buffer;
+    return timeText(time);
 }
 
 template <typename T> std::string text(const std::optional<T>& value) {

@@ -10,6 +10,7 @@
 #include "support/BoundedChild.h"
 #include "support/Corpus.h"
 #include "support/PdfText.h"
+#include "support/TimeText.h"
 
 #include <QTemporaryDir>
 
@@ -38,14 +39,7 @@ Schedule parse(const Bytes& bytes, const std::string& fileName) {
 }
 
 std::string text(const std::optional<ScheduleTime>& time) {
-    if (!time)
-        return "none";
-    int year, month, day, hour, minute;
-    time->toParts(year, month, day, hour, minute);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", year, month, day, hour,
-                  minute);
-    return buffer;
+    return timeText(time);
 }
 
 // One corpus .mpp and the MSPDI file that holds the same schedule.

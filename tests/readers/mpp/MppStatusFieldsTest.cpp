@@ -2,6 +2,7 @@
 // status and current date): every .mpp of the corpus against its Project XML twin in one table.
 #include "readers/ScheduleReader.h"
 #include "support/Corpus.h"
+#include "support/TimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,8 @@ std::vector<Twin> twins() {
 }
 
 std::string text(const std::optional<ScheduleTime>& time, bool dayOnly = false) {
-    if (!time)
-        return "none";
-    int year, month, day, hour, minute;
-    time->toParts(year, month, day, hour, minute);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", year, month, day, hour,
-                  minute);
-    return dayOnly ? std::string(buffer, 10) : buffer;
+    const std::string whole = timeText(time);
+    return dayOnly && time ? whole.substr(0, 10) : whole;
 }
 
 template <typename T> std::string text(const std::optional<T>& value) {
