@@ -43,6 +43,7 @@ struct ShapeCase {
     bool toFinish;   // it ends on the successor's finish (else its start)
     Arrow arrow;
     std::size_t points;
+    bool predecessorLabelled = false; // a resource's name is written right of its bar
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) {
@@ -67,6 +68,10 @@ TEST_P(LinkShape, RunsFromTheRightEndToTheRightEnd) {
     ScheduleTask successor = task(2, day(c.successorStartDay), c.successorMilestone ? 0 : 2);
     successor.milestone = c.successorMilestone;
     successor.predecessors.push_back({1, c.type, 0, DurationUnit::Days});
+    if (c.predecessorLabelled) {
+        schedule.resources = {{1, "Mason"}};
+        schedule.assignments = {{1, 1, 1.0}};
+    }
     schedule.tasks = c.successorAbove ? std::vector{successor, predecessor}
                                       : std::vector{predecessor, successor};
     const GanttLayout layout = GanttLayout::compute(schedule, {});
@@ -108,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, false, Arrow::Up, 3},
                       ShapeCase{"FinishToStartWithLeadDoublesBack", LinkType::FinishToStart, 2,
                                 false, false, true, false, Arrow::Right, 6},
+                      ShapeCase{"FinishToStartWithLeadFromLabelledBar", LinkType::FinishToStart, 2,
+                                false, false, true, false, Arrow::Right, 6, true},
                       ShapeCase{"FinishToStartOntoMilestone", LinkType::FinishToStart, 5, false,
                                 true, true, false, Arrow::Down, 3},
                       ShapeCase{"StartToStartWithLag", LinkType::StartToStart, 1, false, false,
@@ -125,6 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"StartToFinishOntoMilestone", LinkType::StartToFinish, -4, false,
                                 true, false, true, Arrow::Left, 4}),
     [](const ::testing::TestParamInfo<ShapeCase>& p) { return std::string(p.param.name); });
+
+// The arrow comes down a little inside the successor's start; on a bar too short for that inset,
+// in the bar's middle.
+TEST(GanttLinkRouter, FinishToStartLandsMidwayOnAShortBar) {
+    Schedule schedule;
+    ScheduleTask successor = task(2, day(5), 0);
+    successor.finish = ScheduleTime{successor.start->minutes + 60};
+    successor.predecessors.push_back({1, LinkType::FinishToStart, 0, DurationUnit::Days});
+    schedule.tasks = {task(1, day(0), 3), successor};
+    const GanttLayout layout = GanttLayout::compute(schedule, {});
+    const double start = layout.xOf(*successor.start);
+    const double finish = layout.xOf(*successor.finish);
+    ASSERT_LT(finish - start, 6.0) << "the fixture's bar is not short";
+    const auto routes = GanttLinkRouter::route(schedule, layout);
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_DOUBLE_EQ(routes[0].points.back().x, (start + finish) / 2);
+}
 
 TEST(GanttLinkRouter, LinksToMissingBlankOrUndatedTasksAndSelfLinksAreLeftOut) {
     Schedule schedule;
@@ -200,12 +224,54 @@ TEST_P(LinkCut, PagesShowEachLineOnceAndOnlyOnTheirChart) {
                 }
                 drawn += length(piece.points);
                 arrows += piece.arrow;
+                // The arrowhead sits on the route's tip, wherever the piece before it ended.
+                if (piece.arrow) {
+                    const Point tip = route.points.back();
+                    EXPECT_DOUBLE_EQ(piece.points.back().x,
+                                     left + tip.x - layout.tiles[page.tile].x);
+                    EXPECT_DOUBLE_EQ(piece.points.back().y,
+                                     top + tip.y - layout.rowTop(page.firstRow));
+                }
             }
         }
         EXPECT_NEAR(drawn, length(route.points), 1e-6)
             << route.predecessorUniqueId << " -> " << route.successorUniqueId;
         EXPECT_EQ(arrows, 1) << route.predecessorUniqueId << " -> " << route.successorUniqueId;
     }
+}
+
+// A line running down exactly where one tile of the timescale ends and the next begins is drawn
+// once, on the page of the tile it begins.
+TEST(GanttLinkRouter, ALineOnATileBoundaryIsDrawnOnceOnTheLaterTile) {
+    Schedule schedule;
+    for (int i = 1; i <= 3; ++i)
+        schedule.tasks.push_back(task(i, day(3000 * (i - 1)), 2));
+    const GanttLayout layout = GanttLayout::compute(schedule, {});
+    ASSERT_GE(layout.tiles.size(), 2u);
+    const double boundary = layout.tiles[1].x;
+    const double top = layout.rowHeight / 2;
+    const double bottom = 2.5 * layout.rowHeight;
+    const GanttLinkRouter::Route route{
+        1,
+        3,
+        LinkType::FinishToStart,
+        {{boundary - 20, top}, {boundary, top}, {boundary, bottom}, {boundary + 20, bottom}}};
+    double drawn = 0;
+    double downTheBoundary = 0;
+    std::size_t boundaryTile = 0;
+    for (const auto& page : layout.pages) {
+        for (const auto& piece : GanttLinkRouter::piecesOnPage(route, layout, page)) {
+            drawn += length(piece.points);
+            for (std::size_t i = 0; i + 1 < piece.points.size(); ++i)
+                if (piece.points[i].x == piece.points[i + 1].x) {
+                    downTheBoundary += std::abs(piece.points[i + 1].y - piece.points[i].y);
+                    boundaryTile = page.tile;
+                }
+        }
+    }
+    EXPECT_DOUBLE_EQ(drawn, length(route.points));
+    EXPECT_DOUBLE_EQ(downTheBoundary, bottom - top);
+    EXPECT_EQ(boundaryTile, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LinkCut,
