@@ -254,12 +254,13 @@ private:
         if ((parts != 3 && parts != 6) || y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 ||
             d > 31 || h < 0 || h > 24 || mi < 0 || mi > 59 || s < 0 || s > 59)
             badValue(field, value);
-        const ScheduleTime result = ScheduleTime::fromParts(y, mo, d, h, mi);
+        // The day itself must exist (not 31 April), also when 24:00 moves the time to the next.
+        const ScheduleTime day = ScheduleTime::fromParts(y, mo, d);
         int cy, cm, cd, ch, cmi;
-        result.toParts(cy, cm, cd, ch, cmi);
-        if (h < 24 && (cy != y || cm != mo || cd != d))
-            badValue(field, value); // 31 April and the like
-        return result;
+        day.toParts(cy, cm, cd, ch, cmi);
+        if (cy != y || cm != mo || cd != d)
+            badValue(field, value);
+        return ScheduleTime{day.minutes + h * ScheduleTime::MinutesPerHour + mi};
     }
 
     std::int64_t duration(const char* field) {

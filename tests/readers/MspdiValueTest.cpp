@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"LinksOfEveryType",
                   "<PredecessorLink><PredecessorUID>7</PredecessorUID><Type>0</Type>"
                   "</PredecessorLink><PredecessorLink><PredecessorUID>8</PredecessorUID>"
-                  "<Type>1</Type><LinkLag>4800</LinkLag><LagFormat>7</LagFormat>"
+                  "<Type>1</Type><CrossProject>0</CrossProject><LinkLag>4800</LinkLag>"
+                  "<LagFormat>7</LagFormat>"
                   "</PredecessorLink><PredecessorLink><PredecessorUID>9</PredecessorUID>"
                   "<Type>2</Type><LinkLag>-600</LinkLag><LagFormat>5</LagFormat>"
                   "</PredecessorLink><PredecessorLink><PredecessorUID>10</PredecessorUID>"
@@ -100,12 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "</PredecessorLink>",
                   "none to none, 0 d, after 7FF 0 d, after 8FS 4800 d, after 9SF -600 h, after "
                   "10SS 9600 emo"},
+        ValueCase{"UnknownElementsInALink",
+                  "<PredecessorLink><PredecessorUID>3</PredecessorUID><LagFormat>5</LagFormat>"
+                  "<Comment>waits for the slab</Comment></PredecessorLink>",
+                  "none to none, 0 d, after 3FS 0 h"},
         ValueCase{"LagBeyondAnInt",
                   "<PredecessorLink><PredecessorUID>2</PredecessorUID><LinkLag>4000000000"
                   "</LinkLag></PredecessorLink>",
                   "none to none, 0 d, after 2FS 4000000000 d"},
         ValueCase{"ThirtiethOfFebruary", "<Start>2014-02-30T08:00:00</Start>", "Start", true},
         ValueCase{"ThirtyFirstOfApril", "<Finish>2014-04-31T08:00:00</Finish>", "Finish", true},
+        ValueCase{"ThirtiethOfFebruaryAtMidnight", "<Finish>2014-02-30T24:00:00</Finish>", "Finish",
+                  true},
+        ValueCase{"MonthThirteenAtMidnight", "<Finish>2014-13-01T24:00:00</Finish>", "Finish",
+                  true},
         ValueCase{"MonthThirteen", "<Start>2014-13-01T08:00:00</Start>", "Start", true},
         ValueCase{"MonthZero", "<Start>2014-00-10T08:00:00</Start>", "Start", true},
         ValueCase{"DayZero", "<Start>2014-01-00T08:00:00</Start>", "Start", true},
@@ -114,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"MinuteSixty", "<Start>2014-01-10T08:60:00</Start>", "Start", true},
         ValueCase{"SecondSixty", "<Start>2014-01-10T08:00:60</Start>", "Start", true},
         ValueCase{"NegativeHour", "<Start>2014-01-10T-1:00:00</Start>", "Start", true},
+        ValueCase{"NegativeSecond", "<Start>2014-01-10T08:00:-1</Start>", "Start", true},
         ValueCase{"DateAndHourOnly", "<Start>2014-01-10T08</Start>", "Start", true},
         ValueCase{"TextAfterTheTime", "<Start>2014-01-10T08:00:00 local</Start>", "Start", true},
         ValueCase{"EmptyDate", "<Start></Start>", "Start", true},
