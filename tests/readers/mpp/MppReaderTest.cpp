@@ -257,6 +257,24 @@ TEST(MppReader, LeavesOutDeletedRowsAndNumbersTheRestAgain) {
     }
 }
 
+// A project without links may have no links table at all, or only half of one.
+TEST(MppReader, ReadsAFileWithoutALinksTable) {
+    SKIP_WITHOUT_CORPUS();
+    const std::string name = "task-links-project2013-mpp14.mpp";
+    const std::size_t tasks = ScheduleReader::read(Corpus + name).tasks.size();
+    for (const char* gone : {"FixedMeta", "FixedData"}) {
+        SCOPED_TRACE(gone);
+        const Schedule schedule =
+            parse(repacked(name,
+                           [&](auto& streams) {
+                               streams.erase(std::string("   114/TBkndCons/") + gone);
+                           }),
+                  "unlinked.mpp");
+        EXPECT_EQ(schedule.tasks.size(), tasks);
+        EXPECT_EQ(links(schedule), 0u);
+    }
+}
+
 TEST(MppReader, KeepsABlankRowInItsPlace) {
     SKIP_WITHOUT_CORPUS();
     // Task ID 2's row becomes a blank row: an 8-byte record of unique ID and ID.
@@ -515,6 +533,13 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                 },
                 "the file is damaged: its task index is not readable"},
+        Refusal{"LinkIndexCut",
+                [] {
+                    return repacked("task-links-project2013-mpp14.mpp", [](auto& streams) {
+                        streams["   114/TBkndCons/FixedMeta"].resize(8);
+                    });
+                },
+                "the file is damaged: its link index is not readable"},
         Refusal{"NoTaskTable",
                 [] {
                     return repacked("task-links-project2013-mpp14.mpp", [](auto& streams) {
