@@ -1,0 +1,92 @@
+// The client's end of a standing instance, on a socket: a peer that stays silent, hangs up or
+// talks nonsense fails the call with a clear description, and the connection is closed. There is
+// no process of ours behind a socket, so none is waited for or signalled.
+#include "platform/posix/ServerConnection.h"
+#include "platform/AutomationServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+struct PeerCase {
+    const char* name;
+    // Written by the peer before the call; null: nothing, and the peer stays silent.
+    const char* answer;
+    bool hangsUp;        // the peer shuts its end after the answer
+    const char* failure; // the whole description; empty: the call succeeds
+    friend void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SocketPeer : public ::testing::TestWithParam<PeerCase> {};
+
+// Whether the connection's end is closed: the peer reads the request, then the end of the stream.
+bool closedAtTheOtherEnd(int fd) {
+    char buffer[4096];
+    for (;;) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) <= 0)
+            return false; // nothing to read and not closed: still open
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+TEST_P(SocketPeer, FailsTheCallClearlyAndClosesTheConnection) {
+    const PeerCase& c = GetParam();
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const int peer = fds[1];
+    if (c.answer) {
+        // A peer that hangs up leaves its last line unfinished.
+        const std::string answer = std::string(c.answer) + (c.hangsUp ? "" : "\n");
+        ASSERT_EQ(::write(peer, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    }
+    if (c.hangsUp)
+        ::shutdown(peer, SHUT_WR);
+    auto connection = ServerConnection::forSocket(fds[0], "running instance");
+    connection->setCallTimeout(std::chrono::milliseconds(200));
+    std::string failure;
+    try {
+        const nlohmann::json value =
+            connection->exchange({{"op", "get"}, {"name", "Name"}}, "the Name property");
+        EXPECT_EQ(value, nlohmann::json(5));
+    } catch (const AutomationError& error) {
+        failure = error.what();
+    }
+    EXPECT_EQ(failure, c.failure);
+    if (*c.failure) {
+        EXPECT_TRUE(closedAtTheOtherEnd(peer));
+    }
+    ::close(peer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, SocketPeer,
+    ::testing::Values(
+        PeerCase{"Answers", R"({"id":1,"ok":true,"value":5})", false, ""},
+        PeerCase{"Silent", nullptr, false,
+                 "The automation server running instance did not answer within 200 ms during the "
+                 "Name property; the connection was closed."},
+        PeerCase{"HangsUp", nullptr, true,
+                 "The automation server running instance ended unexpectedly during the Name "
+                 "property."},
+        PeerCase{"HangsUpMidAnswer", R"({"id":1,"ok")", true,
+                 "The automation server running instance ended unexpectedly during the Name "
+                 "property."},
+        PeerCase{"Nonsense", "this is not json", false,
+                 "The automation server running instance gave a malformed answer during the "
+                 "Name property."},
+        PeerCase{"AnotherCallsAnswer", R"({"id":7,"ok":true,"value":5})", false,
+                 "The automation server running instance gave a malformed answer during the "
+                 "Name property."}),
+    [](const auto& p) { return std::string(p.param.name); });
