@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -18,7 +21,9 @@ struct PeerCase {
     // Written by the peer before the call; null: nothing, and the peer stays silent.
     const char* answer;
     bool hangsUp;        // the peer shuts its end after the answer
+    bool interrupted;    // a signal arrives while the call waits
     const char* failure; // the whole description; empty: the call succeeds
+    bool closes;         // the connection is closed after it
     friend void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -43,6 +48,14 @@ bool closedAtTheOtherEnd(int fd) {
 
 TEST_P(SocketPeer, FailsTheCallClearlyAndClosesTheConnection) {
     const PeerCase& c = GetParam();
+    // A child of ours that has nothing to do with the connection, and holds none of its
+    // descriptors: it is neither waited for nor signalled.
+    const pid_t bystander = ::fork();
+    ASSERT_GE(bystander, 0);
+    if (bystander == 0) {
+        for (;;)
+            ::pause();
+    }
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     const int peer = fds[1];
@@ -53,40 +66,68 @@ TEST_P(SocketPeer, FailsTheCallClearlyAndClosesTheConnection) {
     }
     if (c.hangsUp)
         ::shutdown(peer, SHUT_WR);
-    auto connection = ServerConnection::forSocket(fds[0], "running instance");
-    connection->setCallTimeout(std::chrono::milliseconds(200));
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = [](int) {};
+    ::sigaction(SIGALRM, &ignore, &before);
+    if (c.interrupted) {
+        const itimerval soon{{0, 0}, {0, 20'000}};
+        ::setitimer(ITIMER_REAL, &soon, nullptr);
+    }
     std::string failure;
-    try {
-        const nlohmann::json value =
-            connection->exchange({{"op", "get"}, {"name", "Name"}}, "the Name property");
-        EXPECT_EQ(value, nlohmann::json(5));
-    } catch (const AutomationError& error) {
-        failure = error.what();
+    {
+        auto connection = ServerConnection::forSocket(fds[0], "running instance");
+        connection->setCallTimeout(std::chrono::milliseconds(200));
+        try {
+            const nlohmann::json value =
+                connection->exchange({{"op", "get"}, {"name", "Name"}}, "the Name property");
+            EXPECT_EQ(value, nlohmann::json(5));
+        } catch (const AutomationError& error) {
+            failure = error.what();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(closedAtTheOtherEnd(peer), c.closes);
     }
-    EXPECT_EQ(failure, c.failure);
-    if (*c.failure) {
-        EXPECT_TRUE(closedAtTheOtherEnd(peer));
-    }
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &before, nullptr);
+    int status = 0;
+    EXPECT_EQ(::waitpid(bystander, &status, WNOHANG), 0) << "the bystander was reaped or ended";
+    ::kill(bystander, SIGKILL);
+    ::waitpid(bystander, &status, 0);
     ::close(peer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, SocketPeer,
     ::testing::Values(
-        PeerCase{"Answers", R"({"id":1,"ok":true,"value":5})", false, ""},
-        PeerCase{"Silent", nullptr, false,
+        PeerCase{"Answers", R"({"id":1,"ok":true,"value":5})", false, false, "", false},
+        PeerCase{"RefusesTheCall", R"({"id":1,"ok":false,"error":"No file is open."})", false,
+                 false, "No file is open.", false},
+        PeerCase{"RefusesWithoutWords", R"({"id":1,"ok":false,"error":404})", false, false,
+                 "Automation error in the Name property", false},
+        PeerCase{"Silent", nullptr, false, false,
                  "The automation server running instance did not answer within 200 ms during the "
-                 "Name property; the connection was closed."},
-        PeerCase{"HangsUp", nullptr, true,
+                 "Name property; the connection was closed.",
+                 true},
+        // A signal that breaks off the wait does not end it before its time.
+        PeerCase{"SilentThroughASignal", nullptr, false, true,
+                 "The automation server running instance did not answer within 200 ms during the "
+                 "Name property; the connection was closed.",
+                 true},
+        PeerCase{"HangsUp", nullptr, true, false,
                  "The automation server running instance ended unexpectedly during the Name "
-                 "property."},
-        PeerCase{"HangsUpMidAnswer", R"({"id":1,"ok")", true,
+                 "property.",
+                 true},
+        PeerCase{"HangsUpMidAnswer", R"({"id":1,"ok")", true, false,
                  "The automation server running instance ended unexpectedly during the Name "
-                 "property."},
-        PeerCase{"Nonsense", "this is not json", false,
+                 "property.",
+                 true},
+        PeerCase{"Nonsense", "this is not json", false, false,
                  "The automation server running instance gave a malformed answer during the "
-                 "Name property."},
-        PeerCase{"AnotherCallsAnswer", R"({"id":7,"ok":true,"value":5})", false,
+                 "Name property.",
+                 true},
+        PeerCase{"AnotherCallsAnswer", R"({"id":7,"ok":true,"value":5})", false, false,
                  "The automation server running instance gave a malformed answer during the "
-                 "Name property."}),
+                 "Name property.",
+                 true}),
     [](const auto& p) { return std::string(p.param.name); });
