@@ -234,6 +234,38 @@ TEST(AddFolderTest, ATreeDeeperThanThePathLimitIsCutThere) {
     EXPECT_TRUE(result.reports.empty());
 }
 
+TEST(AddFolderTest, AFolderNameAsLongAsThePathLimitIsPassedOverWithItsFiles) {
+    // A subfolder whose own name takes 260 characters or more is no folder Windows could reach;
+    // one a character shorter is entered like any folder past the limit, for its files.
+    MemoryFileSystem fileSystem;
+    fileSystem.root("/");
+    const std::string shorter = "/" + std::string(259, 's');
+    const std::string atLimit = "/" + std::string(260, 'l');
+    fileSystem.file(shorter + "/f.mpp");
+    fileSystem.file(atLimit + "/g.mpp");
+    EXPECT_EQ(scanTree(fileSystem, "/", "*.mpp").added, (Paths{shorter + "/f.mpp"}));
+}
+
+TEST(AddFolderTest, OnlyNamesThatAreNotTextAreToldAsPassedOver) {
+    TempTree tree;
+    for (const char* name : {"good.mpp", "sub/inner.mpp", "bad\xFF/b.mpp", "c\xFE.mpp"})
+        tree.file(name);
+    PosixFileSystem fileSystem;
+    RecordingSink sink;
+    AddFolder scan(fileSystem, sink, {}, '/');
+    std::set<std::pair<std::string, bool>> passedOver;
+    scan.setPassedOver(
+        [&](const std::string& path, bool folder) { passedOver.emplace(path, folder); });
+    ErrorReport report(sink, ErrorReport::location("Form1", "PushButton4_Click"));
+    Paths added;
+    scan.addFilesOfTree(
+        tree.root(), "*.mpp", [&](const std::string& path) { added.push_back(path); }, report, 7);
+    EXPECT_EQ(std::set<std::string>(added.begin(), added.end()),
+              (std::set<std::string>{tree.path("good.mpp"), tree.path("sub/inner.mpp")}));
+    EXPECT_EQ(passedOver, (std::set<std::pair<std::string, bool>>{
+                              {tree.path("bad\xFF"), true}, {tree.path("c\xFE.mpp"), false}}));
+}
+
 TEST(AddFolderMemoryTest, FoldersWhoseIdentityCannotBeReadAreStillEntered) {
     MemoryFileSystem fileSystem;
     fileSystem.identities = false;
