@@ -8,6 +8,7 @@
 #include "MemoryFileSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,8 @@ TEST(AddFolderTest, OnlyNamesThatAreNotTextAreToldAsPassedOver) {
     TempTree tree;
     for (const char* name : {"good.mpp", "sub/inner.mpp", "bad\xFF/b.mpp", "c\xFE.mpp"})
         tree.file(name);
+    // A name that is text but no file a print run could read is left out without a word.
+    ASSERT_EQ(::symlink("nowhere", tree.path("dangling.mpp").c_str()), 0);
     PosixFileSystem fileSystem;
     RecordingSink sink;
     AddFolder scan(fileSystem, sink, {}, '/');
