@@ -210,6 +210,14 @@ void blankRowWithDates(Schedule& s) {
     s.tasks.push_back(blank);
 }
 
+// A task the file gives no dates: it has no bar.
+void undatedTask(Schedule& s) {
+    ScheduleTask t;
+    t.id = t.uniqueId = 99;
+    t.name = "Snagging";
+    s.tasks.push_back(t);
+}
+
 void deadlineAfterTheLastBar(Schedule& s) {
     s.tasks.back().deadline = ScheduleTime::fromParts(2025, 3, 10, 17);
 }
@@ -259,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Unit::Month,
                  at(2024, 3, 1),
                  at(2025, 2, 1)},
+        SpanCase{"AnUndatedTask", {}, {}, undatedTask, Unit::Month, at(2024, 3, 1), at(2025, 2, 1)},
         // The deadline's March, and April of room.
         SpanCase{"ADeadlineAfterTheLastBar",
                  {},
