@@ -223,16 +223,18 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
         };
         for (const std::size_t row : layout.rows) {
             const auto& t = schedule.tasks[row];
+            // A blank row shows nothing, whatever dates it still holds.
+            if (t.blank)
+                continue;
             for (const auto& when : {t.start, t.finish})
                 if (when)
                     take(*when);
-            // The other views draw more than the task's own bar: its baseline, its slack.
-            if (options.view != GanttView::GanttChart && t.start && !t.blank) {
-                const auto shown = GanttBarStyle::of(schedule, options.view, t);
-                if (!shown.bars.empty()) {
-                    take(shown.first);
-                    take(shown.last);
-                }
+            // What the view draws besides the bar: a deadline's arrow in every view, the
+            // baseline, the slack.
+            const auto shown = GanttBarStyle::of(schedule, options.view, t);
+            if (!shown.bars.empty()) {
+                take(shown.first);
+                take(shown.last);
             }
         }
         if (!low)

@@ -122,28 +122,50 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"NoTasks", 0, 0, 595, false, 1, false}),
     [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
 
-TEST(GanttLayout, PaperTooSmallForOneRowFails) {
-    GanttLayout::Options options;
-    options.pageHeight = 150;
-    EXPECT_THROW(GanttLayout::compute(scheduleOf(5, 5), options), Failure);
+namespace {
+
+struct PaperCase {
+    const char* name;
+    double pageWidth;
+    double pageHeight;
+    bool prints;
+};
+
+void PrintTo(const PaperCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(GanttLayout, DatesGivenLimitTheTimescale) {
-    GanttLayout::Options options;
-    options.fromDate = ScheduleTime::fromParts(2024, 3, 11);
-    options.toDate = ScheduleTime::fromParts(2024, 3, 15);
-    const GanttLayout layout = GanttLayout::compute(scheduleOf(20, 300), options);
-    EXPECT_EQ(layout.origin, ScheduleTime::fromParts(2024, 3, 11)); // a Monday
-    EXPECT_LE(layout.end, ScheduleTime::fromParts(2024, 3, 18));
-    EXPECT_EQ(layout.tiles.size(), 1u);
+class PaperBounds : public ::testing::TestWithParam<PaperCase> {};
 
-    // Only the end given: the start is the first bar's; a day of room follows the 15th.
-    GanttLayout::Options toOnly;
-    toOnly.toDate = ScheduleTime::fromParts(2024, 3, 15);
-    const GanttLayout ending = GanttLayout::compute(scheduleOf(20, 300), toOnly);
-    EXPECT_EQ(ending.origin, ScheduleTime::fromParts(2024, 3, 4));
-    EXPECT_EQ(ending.end, ScheduleTime::fromParts(2024, 3, 17));
+} // namespace
+
+// A page needs room for one row of two lines (header 28, column header 30 and legend 36 points
+// within half-inch margins: 166 points, and 24 for the row) and, right of the task table (396
+// points of the short names' columns), an inch of timescale.
+TEST_P(PaperBounds, PrintsWhenOneRowAndAnInchOfTimescaleFit) {
+    const auto& c = GetParam();
+    GanttLayout::Options options;
+    options.pageWidth = c.pageWidth;
+    options.pageHeight = c.pageHeight;
+    if (!c.prints) {
+        EXPECT_THROW(GanttLayout::compute(scheduleOf(5, 5), options), Failure);
+        return;
+    }
+    const GanttLayout layout = GanttLayout::compute(scheduleOf(5, 5), options);
+    EXPECT_DOUBLE_EQ(layout.tableWidth, 396);
+    EXPECT_FALSE(layout.pages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Papers, PaperBounds,
+                         ::testing::Values(PaperCase{"A4Landscape", 842, 595, true},
+                                           PaperCase{"TooLowForOneRow", 842, 150, false},
+                                           PaperCase{"JustOneTwoLineRow", 842, 190, true},
+                                           PaperCase{"APointTooLow", 842, 189, false},
+                                           PaperCase{"JustAnInchOfTimescale", 540, 595, true},
+                                           PaperCase{"APointTooNarrow", 539, 595, false}),
+                         [](const ::testing::TestParamInfo<PaperCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 namespace {
 
@@ -160,6 +182,130 @@ std::string shown(ScheduleTime time) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", y, m, d, h, mi);
     return text;
 }
+
+struct SpanCase {
+    const char* name;
+    std::optional<ScheduleTime> from;
+    std::optional<ScheduleTime> to;
+    void (*edit)(Schedule&);
+    Unit minor;
+    ScheduleTime origin;
+    ScheduleTime end;
+};
+
+void PrintTo(const SpanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TimescaleSpan : public ::testing::TestWithParam<SpanCase> {};
+
+void noEdit(Schedule&) {}
+
+// A blank row whose file still holds dates for it, a year after the last bar.
+void blankRowWithDates(Schedule& s) {
+    ScheduleTask blank;
+    blank.blank = true;
+    blank.start = ScheduleTime::fromParts(2025, 12, 1, 8);
+    blank.finish = ScheduleTime::fromParts(2025, 12, 5, 17);
+    s.tasks.push_back(blank);
+}
+
+// A task the file gives no dates: it has no bar.
+void undatedTask(Schedule& s) {
+    ScheduleTask t;
+    t.id = t.uniqueId = 99;
+    t.name = "Snagging";
+    s.tasks.push_back(t);
+}
+
+void deadlineAfterTheLastBar(Schedule& s) {
+    s.tasks.back().deadline = ScheduleTime::fromParts(2025, 3, 10, 17);
+}
+
+// Nine crews on the last task: their names beside its bar are wider than the chart.
+void crowdedLastBar(Schedule& s) {
+    int id = 0;
+    for (const char* name : {"Site Manager", "Groundworks Crew", "Scaffolders", "Bricklayers",
+                             "Roofers", "Electricians", "Plumbers", "Plasterers", "Decorators"}) {
+        ScheduleResource crew;
+        crew.uniqueId = ++id;
+        crew.name = name;
+        s.resources.push_back(crew);
+        s.assignments.push_back({s.tasks.back().uniqueId, id, 1.0});
+    }
+}
+
+} // namespace
+
+// Bars from 4 March 2024 to 29 December 2024. The timescale spans what the chart draws, from the
+// start of the unit that holds the first date to the end of the one that holds the last, with a
+// unit of room after it unless the caller gives both dates; either way it fills the page across.
+TEST_P(TimescaleSpan, CoversWhatIsDrawnOrTheDatesGiven) {
+    const auto& c = GetParam();
+    Schedule schedule = scheduleOf(20, 300);
+    c.edit(schedule);
+    GanttLayout::Options options;
+    options.fromDate = c.from;
+    options.toDate = c.to;
+    const GanttLayout layout = GanttLayout::compute(schedule, options);
+    EXPECT_EQ(layout.minorUnit, c.minor);
+    EXPECT_EQ(shown(layout.origin), shown(c.origin));
+    EXPECT_EQ(shown(layout.end), shown(c.end));
+    EXPECT_EQ(layout.tiles.size(), 1u);
+    EXPECT_NEAR(layout.xOf(layout.end), layout.timescaleWidth, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, TimescaleSpan,
+    ::testing::Values(
+        // December, and January of room.
+        SpanCase{"TheBars", {}, {}, noEdit, Unit::Month, at(2024, 3, 1), at(2025, 2, 1)},
+        SpanCase{"ABlankRowKeepsDates",
+                 {},
+                 {},
+                 blankRowWithDates,
+                 Unit::Month,
+                 at(2024, 3, 1),
+                 at(2025, 2, 1)},
+        SpanCase{"AnUndatedTask", {}, {}, undatedTask, Unit::Month, at(2024, 3, 1), at(2025, 2, 1)},
+        // The deadline's March, and April of room.
+        SpanCase{"ADeadlineAfterTheLastBar",
+                 {},
+                 {},
+                 deadlineAfterTheLastBar,
+                 Unit::Month,
+                 at(2024, 3, 1),
+                 at(2025, 5, 1)},
+        // Text too wide to make room for is cut at the edge rather than squeezing the scale.
+        SpanCase{"SideTextWiderThanThePage",
+                 {},
+                 {},
+                 crowdedLastBar,
+                 Unit::Month,
+                 at(2024, 3, 1),
+                 at(2025, 2, 1)},
+        // Two working weeks: up to the end of the last day given, no room after it.
+        SpanCase{"BothDates", at(2024, 3, 11), at(2024, 3, 22, 17), noEdit, Unit::Day,
+                 at(2024, 3, 11), at(2024, 3, 23)},
+        SpanCase{"TheWrongWayRound", at(2024, 3, 22, 17), at(2024, 3, 11), noEdit, Unit::Day,
+                 at(2024, 3, 11), at(2024, 3, 23)},
+        // Four hours stretched across the page, from the quarter day that holds the first.
+        SpanCase{"AMorning", at(2024, 3, 4, 8), at(2024, 3, 4, 12), noEdit, Unit::Hour,
+                 at(2024, 3, 4, 6), at(2024, 3, 4, 13)},
+        // From the first bar's week; a day of room follows the 15th.
+        SpanCase{
+            "OnlyTheEnd", {}, at(2024, 3, 15), noEdit, Unit::Day, at(2024, 3, 4), at(2024, 3, 17)},
+        // The bars before April are left out; the timescale still runs past the last bar.
+        SpanCase{"OnlyTheStart",
+                 at(2024, 4, 1),
+                 {},
+                 noEdit,
+                 Unit::Month,
+                 at(2024, 4, 1),
+                 at(2025, 2, 1)}),
+    [](const ::testing::TestParamInfo<SpanCase>& p) { return std::string(p.param.name); });
+
+namespace {
 
 struct UnitCase {
     const char* name;
@@ -188,6 +334,12 @@ TEST_P(TimescaleUnits, StartAndNextFollowTheCalendar) {
 INSTANTIATE_TEST_SUITE_P(
     Calendar, TimescaleUnits,
     ::testing::Values(
+        UnitCase{"Hour", at(2024, 3, 6, 13, 30), Unit::Hour, at(2024, 3, 6, 13),
+                 at(2024, 3, 6, 14)},
+        UnitCase{"QuarterDay", at(2024, 3, 6, 13, 30), Unit::QuarterDay, at(2024, 3, 6, 12),
+                 at(2024, 3, 6, 18)},
+        UnitCase{"LastQuarterDay", at(2024, 3, 6, 23, 59), Unit::QuarterDay, at(2024, 3, 6, 18),
+                 at(2024, 3, 7)},
         UnitCase{"DayAfternoon", at(2024, 3, 6, 13, 30), Unit::Day, at(2024, 3, 6), at(2024, 3, 7)},
         UnitCase{"WeekFromMonday", at(2024, 3, 11), Unit::Week, at(2024, 3, 11), at(2024, 3, 18)},
         UnitCase{"WeekFromWednesday", at(2024, 3, 6, 8), Unit::Week, at(2024, 3, 4),
@@ -480,14 +632,16 @@ TEST_P(LabelRoom, NoLabelReachesPastTheTimescale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, LabelRoom,
-    ::testing::Values(LabelRoomCase{"OneDay", 6, 0, "Groundworks Crew", false, false},
-                      LabelRoomCase{"AMonth", 10, 30, "Groundworks Crew", false, false},
-                      LabelRoomCase{"MilestoneLast", 10, 30, "Crew", true, false},
-                      LabelRoomCase{"LongName", 10, 300,
-                                    "First Resource, Second Resource[50%], Third Resource", false,
-                                    false},
-                      LabelRoomCase{"TenYearsTiled", 30, 3650, "Groundworks Crew", true, false},
-                      LabelRoomCase{"OnePageWide", 30, 3650, "Groundworks Crew", false, true}),
+    ::testing::Values(
+        LabelRoomCase{"OneDay", 6, 0, "Groundworks Crew", false, false},
+        LabelRoomCase{"AMonth", 10, 30, "Groundworks Crew", false, false},
+        LabelRoomCase{"MilestoneLast", 10, 30, "Crew", true, false},
+        LabelRoomCase{"LongName", 10, 300, "First Resource, Second Resource[50%], Third Resource",
+                      false, false},
+        LabelRoomCase{"TenYearsTiled", 30, 3650, "Groundworks Crew", true, false},
+        // Two pages across hold the bars but not the text beside the last.
+        LabelRoomCase{"TwentyYearsTheTextTakesAPage", 30, 7500, "Groundworks Crew", false, false},
+        LabelRoomCase{"OnePageWide", 30, 3650, "Groundworks Crew", false, true}),
     [](const ::testing::TestParamInfo<LabelRoomCase>& p) { return std::string(p.param.name); });
 
 namespace {
@@ -495,7 +649,7 @@ namespace {
 struct BlankPageCase {
     const char* name;
     bool printBlankPages;
-    bool link; // a link from the first task to the last, across the middle
+    void (*edit)(Schedule&); // what lies between the two ends
     std::size_t pages;
     std::size_t leftOut;
 };
@@ -506,22 +660,42 @@ void PrintTo(const BlankPageCase& c, std::ostream* os) {
 
 class BlankPages : public ::testing::TestWithParam<BlankPageCase> {};
 
-// Fifty-five years with bars only in the first and the last year: the pages between carry nothing.
-Schedule twoEnds(bool link) {
-    Schedule s = scheduleOf(2, 20000);
-    if (link)
-        s.tasks[2].predecessors = {{1, LinkType::FinishToStart, 0, DurationUnit::Days}};
-    return s;
+void linkAcross(Schedule& s) {
+    s.tasks[2].predecessors = {{1, LinkType::FinishToStart, 0, DurationUnit::Days}};
+}
+
+void barAcross(Schedule& s) {
+    s.tasks[1].finish = s.tasks[2].start;
+}
+
+// The first bar ends three points short of the second page: less than the gap before side text,
+// and there is none.
+void barShortOfTheSecondPage(Schedule& s) {
+    const GanttLayout before = GanttLayout::compute(s, {});
+    s.tasks[1].finish = before.timeAt(before.tiles[1].x - 3);
+}
+
+// A blank row whose file still holds dates for it in the middle years.
+void blankRowBetween(Schedule& s) {
+    ScheduleTask blank;
+    blank.blank = true;
+    blank.start = ScheduleTime::fromParts(2050, 6, 1, 8);
+    blank.finish = ScheduleTime::fromParts(2050, 6, 5, 17);
+    s.tasks.push_back(blank);
 }
 
 } // namespace
 
+// Fifty-five years with bars only in the first and the last year: the pages between carry nothing
+// unless something is drawn across them.
 TEST_P(BlankPages, PagesAcrossWithNothingOnThemAreLeftOutAndCounted) {
     const auto& c = GetParam();
     GanttLayout::Options options;
     options.printBlankPages = c.printBlankPages;
-    const GanttLayout layout = GanttLayout::compute(twoEnds(c.link), options);
-    ASSERT_GT(layout.tiles.size(), 2u);
+    Schedule schedule = scheduleOf(2, 20000);
+    c.edit(schedule);
+    const GanttLayout layout = GanttLayout::compute(schedule, options);
+    ASSERT_EQ(layout.tiles.size(), 5u);
     EXPECT_EQ(layout.pages.size(), c.pages);
     EXPECT_EQ(layout.blankPagesLeftOut, c.leftOut);
     EXPECT_EQ(layout.pages.size() + layout.blankPagesLeftOut, layout.tiles.size());
@@ -532,13 +706,15 @@ TEST_P(BlankPages, PagesAcrossWithNothingOnThemAreLeftOutAndCounted) {
     EXPECT_EQ(layout.pages.back().tile, layout.tiles.size() - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, BlankPages,
-                         ::testing::Values(BlankPageCase{"LeftOut", false, false, 2, 3},
-                                           BlankPageCase{"AskedFor", true, false, 5, 0},
-                                           BlankPageCase{"ALinkCrossesThem", false, true, 5, 0}),
-                         [](const ::testing::TestParamInfo<BlankPageCase>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BlankPages,
+    ::testing::Values(BlankPageCase{"LeftOut", false, noEdit, 2, 3},
+                      BlankPageCase{"AskedFor", true, noEdit, 5, 0},
+                      BlankPageCase{"ALinkCrossesThem", false, linkAcross, 5, 0},
+                      BlankPageCase{"ABarCrossesThem", false, barAcross, 5, 0},
+                      BlankPageCase{"ABarEndsShortOfAPage", false, barShortOfTheSecondPage, 2, 3},
+                      BlankPageCase{"ABlankRowKeepsDatesBetween", false, blankRowBetween, 2, 3}),
+    [](const ::testing::TestParamInfo<BlankPageCase>& p) { return std::string(p.param.name); });
 
 TEST(GanttLayout, FirstPageNumberCountsOn) {
     GanttLayout::Options options;
