@@ -123,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"MinuteSixty", "<Start>2014-01-10T08:60:00</Start>", "Start", true},
         ValueCase{"SecondSixty", "<Start>2014-01-10T08:00:60</Start>", "Start", true},
         ValueCase{"NegativeHour", "<Start>2014-01-10T-1:00:00</Start>", "Start", true},
+        ValueCase{"NegativeMinute", "<Start>2014-01-10T08:-1:00</Start>", "Start", true},
         ValueCase{"NegativeSecond", "<Start>2014-01-10T08:00:-1</Start>", "Start", true},
         ValueCase{"DateAndHourOnly", "<Start>2014-01-10T08</Start>", "Start", true},
         ValueCase{"TextAfterTheTime", "<Start>2014-01-10T08:00:00 local</Start>", "Start", true},
