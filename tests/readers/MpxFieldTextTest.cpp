@@ -250,3 +250,23 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"unknown_type", "", "1XY", "", "the predecessor \"1XY\" is not valid on line 5"},
         FieldCase{"sign_without_lag", "", "1FS+", "", "the lag \"+\" is not valid on line 5"}),
     caseName);
+
+// A row left empty but for its ID, as a blank row of the task sheet, beside a named task without
+// dates: the empty fields leave their values unset rather than failing the file, and only the
+// first task is blank.
+TEST(MpxReader, EmptyFieldsAreLeftUnset) {
+    const Schedule s = MpxReader::parse(Header + "61,90,98,1,3,40,41,44,50,51,70,72,74,82,94\n" +
+                                            "70,1" + std::string(13, ',') + "\n70,2,,Survey\n",
+                                        "empty.mpx");
+    ASSERT_EQ(s.tasks.size(), 2u);
+    const ScheduleTask& t = s.tasks[0];
+    EXPECT_TRUE(t.blank);
+    EXPECT_EQ(t.uniqueId, 1); // the ID stands in
+    EXPECT_EQ(t.duration, ScheduleDuration{});
+    EXPECT_FALSE(t.baselineDuration);
+    EXPECT_FALSE(t.critical);
+    EXPECT_FALSE(t.totalSlack);
+    EXPECT_TRUE(t.predecessors.empty());
+    EXPECT_TRUE(s.assignments.empty());
+    EXPECT_FALSE(s.tasks[1].blank);
+}
