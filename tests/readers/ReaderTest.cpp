@@ -7,6 +7,7 @@
 #include "schedule/ScheduleReadError.h"
 #include "support/BoundedChild.h"
 #include "support/Corpus.h"
+#include "support/TempTree.h"
 #include "support/TimeText.h"
 
 #include <gtest/gtest.h>
@@ -418,11 +419,8 @@ class NotAFiles : public ::testing::TestWithParam<NotAFile> {};
 
 // Each fails at once with its reason, without waiting for a writer or reading without end.
 TEST_P(NotAFiles, FailAtOnceWithTheReason) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("tandorel-notafile-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    std::filesystem::create_directories(folder);
-    const std::string path = GetParam().make(folder);
+    const TempTree tree;
+    const std::string path = GetParam().make(tree.root());
     const auto outcome = BoundedChild::run(
         [&] {
             try {
@@ -433,7 +431,6 @@ TEST_P(NotAFiles, FailAtOnceWithTheReason) {
             }
         },
         256, 20);
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(outcome.finished) << outcome.description;
     EXPECT_EQ(outcome.description, "Cannot open \"" + path + "\": " + GetParam().reason);
 }
@@ -500,13 +497,10 @@ TEST(ScheduleReader, RefusesStandardInputAtOnce) {
 }
 
 TEST(ScheduleReader, ReadsThroughALinkToARegularFile) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tandorel-link-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "real.mpx") << mpxWithTaskName("Survey");
-    std::filesystem::create_symlink(folder / "real.mpx", folder / "plan.mpx");
-    const Schedule schedule = ScheduleReader::read((folder / "plan.mpx").string());
-    std::filesystem::remove_all(folder);
+    const TempTree tree;
+    tree.file("real.mpx", mpxWithTaskName("Survey"));
+    tree.link("plan.mpx", tree.path("real.mpx"));
+    const Schedule schedule = ScheduleReader::read(tree.path("plan.mpx"));
     ASSERT_EQ(schedule.tasks.size(), 1u);
     EXPECT_EQ(schedule.tasks[0].name, "Survey");
 }
