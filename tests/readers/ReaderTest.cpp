@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
 namespace {
 
 // A task of no duration ends where it starts, whether the MPX file writes its dates with a time
-// or without one; one of a day's duration still ends with the working day.
+// or without one; one of a day's duration still ends with the working day, and a finish written
+// with its time is kept as written.
 struct ZeroLength {
     const char* name;
     // The task's Start, Finish and Duration fields, or a corpus MPX file.
@@ -170,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "2014-10-17 13:00", "2014-10-17 13:00"},
                       ZeroLength{"StartWithTimeFinishWithout", "17/10/14 17:00", "17/10/14", "0d",
                                  "2014-10-17 17:00", "2014-10-17 17:00"},
+                      ZeroLength{"FinishWithItsTime", "17/10/14 08:00", "17/10/14 13:00", "0d",
+                                 "2014-10-17 08:00", "2014-10-17 13:00"},
                       ZeroLength{"ElapsedZero", "17/10/14", "17/10/14", "0ed", "2014-10-17 08:00",
                                  "2014-10-17 08:00"},
                       ZeroLength{"OneDay", "17/10/14", "17/10/14", "1d", "2014-10-17 08:00",
