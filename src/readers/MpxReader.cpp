@@ -347,7 +347,7 @@ private:
 
     ScheduleTime dateOf(const std::string& text, int year, int month, int day, int minutes) {
         if (year < 100)
-            year += year < 30 ? 2000 : 1900;
+            year += year < 84 ? 2000 : 1900; // two digits: Project's dates begin in 1984
         if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 || year > 9999)
             fail("the date \"" + text.substr(0, 40) + "\" is not valid");
         int cy, cm, cd, ch, cmi;

@@ -7,6 +7,7 @@
 #include "schedule/ScheduleReadError.h"
 #include "support/BoundedChild.h"
 #include "support/Corpus.h"
+#include "support/TempTree.h"
 #include "support/TimeText.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, TwinFiles,
 namespace {
 
 // A task of no duration ends where it starts, whether the MPX file writes its dates with a time
-// or without one; one of a day's duration still ends with the working day.
+// or without one; one of a day's duration still ends with the working day, and a finish written
+// with its time is kept as written.
 struct ZeroLength {
     const char* name;
     // The task's Start, Finish and Duration fields, or a corpus MPX file.
@@ -169,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "2014-10-17 13:00", "2014-10-17 13:00"},
                       ZeroLength{"StartWithTimeFinishWithout", "17/10/14 17:00", "17/10/14", "0d",
                                  "2014-10-17 17:00", "2014-10-17 17:00"},
+                      ZeroLength{"FinishWithItsTime", "17/10/14 08:00", "17/10/14 13:00", "0d",
+                                 "2014-10-17 08:00", "2014-10-17 13:00"},
                       ZeroLength{"ElapsedZero", "17/10/14", "17/10/14", "0ed", "2014-10-17 08:00",
                                  "2014-10-17 08:00"},
                       ZeroLength{"OneDay", "17/10/14", "17/10/14", "1d", "2014-10-17 08:00",
@@ -418,11 +422,8 @@ class NotAFiles : public ::testing::TestWithParam<NotAFile> {};
 
 // Each fails at once with its reason, without waiting for a writer or reading without end.
 TEST_P(NotAFiles, FailAtOnceWithTheReason) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("tandorel-notafile-" + std::to_string(::getpid()) + "-" + GetParam().name);
-    std::filesystem::create_directories(folder);
-    const std::string path = GetParam().make(folder);
+    const TempTree tree;
+    const std::string path = GetParam().make(tree.root());
     const auto outcome = BoundedChild::run(
         [&] {
             try {
@@ -433,7 +434,6 @@ TEST_P(NotAFiles, FailAtOnceWithTheReason) {
             }
         },
         256, 20);
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(outcome.finished) << outcome.description;
     EXPECT_EQ(outcome.description, "Cannot open \"" + path + "\": " + GetParam().reason);
 }
@@ -500,13 +500,10 @@ TEST(ScheduleReader, RefusesStandardInputAtOnce) {
 }
 
 TEST(ScheduleReader, ReadsThroughALinkToARegularFile) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tandorel-link-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "real.mpx") << mpxWithTaskName("Survey");
-    std::filesystem::create_symlink(folder / "real.mpx", folder / "plan.mpx");
-    const Schedule schedule = ScheduleReader::read((folder / "plan.mpx").string());
-    std::filesystem::remove_all(folder);
+    const TempTree tree;
+    tree.file("real.mpx", mpxWithTaskName("Survey"));
+    tree.link("plan.mpx", tree.path("real.mpx"));
+    const Schedule schedule = ScheduleReader::read(tree.path("plan.mpx"));
     ASSERT_EQ(schedule.tasks.size(), 1u);
     EXPECT_EQ(schedule.tasks[0].name, "Survey");
 }

@@ -303,5 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
                "MPX,x,4.0,ANSI\n12,1,1,480,/,:,,,2\n61,90,1,50\n70,1,A,14 Brumaire 2005 08:00\n",
                "month"},
         BadMpx{"assignment_first", "MPX,x,4.0,ANSI\n75,1,1\n", "before any task"},
-        BadMpx{"german_bad_unit", "MPX;x;4,0;ANSI\n61;90;1;40\n70;1;A;50 Tage\n", "duration"}),
+        BadMpx{"german_bad_unit", "MPX;x;4,0;ANSI\n61;90;1;40\n70;1;A;50 Tage\n", "duration"},
+        BadMpx{"percent_over_100", "MPX,x,4.0,ANSI\n61,90,1,44\n70,1,A,101%\n",
+               "the percent complete \"101%\" is not valid"},
+        BadMpx{"negative_percent", "MPX,x,4.0,ANSI\n61,90,1,44\n70,1,A,-1%\n",
+               "the percent complete \"-1%\" is not valid"}),
     [](const ::testing::TestParamInfo<BadMpx>& p) { return std::string(p.param.name); });

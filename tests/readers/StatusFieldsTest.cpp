@@ -111,15 +111,16 @@ TEST(MpxReader, ReadsTheStatusFieldsRecord61Lists) {
                          "12,1,1,480,/,:,,,9,1\n"
                          "30,plan,,,Standard,Fri 17/10/14,Fri 31/10/14,0,Mon 20/10/14\n"
                          "61,90,98,1,41,44,56,57,58,59,82,94\n"
-                         "70,1,1,Walls,88h,45%,Mon 03/03/14,Mon 17/03/14,Tue 04/03/14,NA,Yes,-2d\n"
-                         "70,2,2,Roof,0d,0%,NA,NA,NA,NA,No,10d\n",
+                         "70,1,1,Walls,88h,45,Mon 03/03/14,Mon 17/03/14,Tue 04/03/14,NA,Yes,-2d\n"
+                         "70,2,2,Roof,0d,100%,NA,NA,Fri 14/03/14,Fri 14/03/14,No,10d\n",
                          "plan.mpx");
     ASSERT_EQ(s.tasks.size(), 2u);
     EXPECT_EQ(statusOf(s.tasks[0]),
               "baseline 2014-03-03 08:00 to 2014-03-17 17:00 (52800), critical 1, slack -9600, "
               "deadline none, actual 2014-03-04 08:00 to none, 45%");
-    EXPECT_EQ(statusOf(s.tasks[1]), "baseline none to none (none), critical 0, slack 48000, "
-                                    "deadline none, actual none to none, 0%");
+    EXPECT_EQ(statusOf(s.tasks[1]),
+              "baseline none to none (none), critical 0, slack 48000, "
+              "deadline none, actual 2014-03-14 08:00 to 2014-03-14 17:00, 100%");
     EXPECT_EQ(text(s.currentDate), "2014-10-20 08:00");
     EXPECT_EQ(text(s.statusDate), "none"); // MPX has none
 }
