@@ -48,14 +48,21 @@ bool closedAtTheOtherEnd(int fd) {
 
 TEST_P(SocketPeer, FailsTheCallClearlyAndClosesTheConnection) {
     const PeerCase& c = GetParam();
-    // A child of ours that has nothing to do with the connection, and holds none of its
-    // descriptors: it is neither waited for nor signalled.
+    // Children of ours that have nothing to do with the connection, and hold none of its
+    // descriptors: one running, one ended and not yet reaped. Neither is waited for, reaped or
+    // signalled.
     const pid_t bystander = ::fork();
     ASSERT_GE(bystander, 0);
     if (bystander == 0) {
         for (;;)
             ::pause();
     }
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(3);
+    siginfo_t info = {};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT), 0);
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     const int peer = fds[1];
@@ -91,6 +98,7 @@ TEST_P(SocketPeer, FailsTheCallClearlyAndClosesTheConnection) {
     ::setitimer(ITIMER_REAL, &off, nullptr);
     ::sigaction(SIGALRM, &before, nullptr);
     int status = 0;
+    EXPECT_EQ(::waitpid(ended, &status, WNOHANG), ended) << "the ended child was reaped";
     EXPECT_EQ(::waitpid(bystander, &status, WNOHANG), 0) << "the bystander was reaped or ended";
     ::kill(bystander, SIGKILL);
     ::waitpid(bystander, &status, 0);
