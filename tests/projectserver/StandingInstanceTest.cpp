@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/un.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -168,4 +170,47 @@ TEST_F(StandingInstanceTest, PeerOfAnotherUserIsRefused) {
     // The owner is still served.
     EXPECT_EQ(m_server->getActiveObject("MSProject.Application")->defaultValue(),
               Variant("Microsoft Project"));
+}
+
+TEST_F(StandingInstanceTest, InstanceOfAnotherUserIsNotUsed) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    // Something listens on the socket in our own private folder, but as another user: no
+    // instance of ours, so nothing is sent to it.
+    ASSERT_EQ(::mkdir(RuntimeSocket::folder()->c_str(), 0700), 0);
+    const std::string path = *RuntimeSocket::path("MSProject.Application");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        // Bound while still root, in the private folder; listening as the other user.
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(10);
+        if (::write(ready[1], "!", 1) != 1)
+            ::_exit(11);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1) << "the other user's listener did not start";
+    ::close(ready[0]);
+    try {
+        m_server->getActiveObject("MSProject.Application");
+        ADD_FAILURE() << "an instance of another user was used";
+    } catch (const AutomationError& error) {
+        EXPECT_EQ(error.kind(), AutomationError::Kind::NotRunning);
+        EXPECT_NE(std::string(error.what()).find("belongs to another user"), std::string::npos)
+            << error.what();
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
 }
