@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -627,6 +629,66 @@ TEST(MppReader, LeavesOutALinkBetweenASummaryAndItsSubtask) {
     EXPECT_EQ(links(withLink(plain.tasks[1].uniqueId, plain.tasks[2].uniqueId)), links(plain));
     EXPECT_EQ(links(withLink(plain.tasks[3].uniqueId, plain.tasks[1].uniqueId)), links(plain));
     EXPECT_EQ(links(withLink(plain.tasks[2].uniqueId, plain.tasks[3].uniqueId)), links(plain) + 1);
+}
+
+// Link records Project never writes: a task linked to itself, a type past the four, the same link
+// twice. Each is left out; the last record of a Project 98 file, and one made so in a Project 2010
+// file.
+TEST(MppReader, LeavesOutLinksProjectCannotHold) {
+    SKIP_WITHOUT_CORPUS();
+    const std::string name = "mpp8/sample98.mpp";
+    const Schedule plain = ScheduleReader::read(Corpus + name);
+    ASSERT_GE(plain.tasks.size(), 4u);
+    const int second = plain.tasks[2].uniqueId;
+    const int third = plain.tasks[3].uniqueId;
+    struct Added {
+        const char* name;
+        std::vector<std::array<int, 3>> records; // predecessor, successor, type
+        std::size_t more;                        // links read beyond the file's own
+    };
+    for (const Added& added :
+         {Added{"ToItself", {{second, second, 1}}, 0}, Added{"TypeFour", {{second, third, 4}}, 0},
+          Added{"Twice", {{second, third, 1}, {second, third, 1}}, 1},
+          Added{"Once", {{second, third, 1}}, 1}}) {
+        SCOPED_TRACE(added.name);
+        const Schedule schedule =
+            parse(repacked(name,
+                           [&](auto& streams) {
+                               Bytes& links = streams["   1/TBkndCons/FixFix   0"];
+                               std::uint32_t id = 990;
+                               for (const auto& [from, to, type] : added.records) {
+                                   Bytes record(36, 0);
+                                   put32(record, 0, ++id);
+                                   put32(record, 12, static_cast<std::uint32_t>(from));
+                                   put32(record, 16, static_cast<std::uint32_t>(to));
+                                   record[20] = static_cast<std::uint8_t>(type);
+                                   record[22] = 7; // days
+                                   links.insert(links.end(), record.begin(), record.end());
+                               }
+                           }),
+                  "linked.mpp");
+        EXPECT_EQ(links(schedule), links(plain) + added.more);
+    }
+
+    const std::string later = "task-links-project2010-mpp14.mpp";
+    const Schedule before = ScheduleReader::read(Corpus + later);
+    const Schedule selfLinked =
+        parse(repacked(later,
+                       [](auto& streams) {
+                           const Bytes& meta = streams["   114/TBkndCons/FixedMeta"];
+                           Bytes& data = streams["   114/TBkndCons/FixedData"];
+                           // The first live record's successor becomes its predecessor.
+                           for (std::size_t item = 16; item + 10 <= meta.size(); item += 10) {
+                               if (meta[item] != 0 || meta[item + 1] != 0)
+                                   continue;
+                               const std::uint32_t record = get32(meta, item + 4);
+                               put32(data, record + 8, get32(data, record + 4));
+                               return;
+                           }
+                       }),
+              "self.mpp");
+    ASSERT_GT(links(before), 0u);
+    EXPECT_EQ(links(selfLinked), links(before) - 1);
 }
 
 // Marks of Project 98 rows that no file of the corpus holds, set on one record of sample98.mpp:
