@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{{"--ext", "xml", "--ext=.mpx", "--ext", "xml"}, {"xml", "mpx"}},
                       ExtensionCase{{"--ext", "*"}, {"*"}}));
 
-// Values at the very ends of their ranges are taken as they are.
+// Values at the very ends of their ranges are taken as they are (a watch needs no other path).
 TEST(BatchOptionsTest, ValuesAtTheEndsOfTheirRangesAreTaken) {
     const auto settle = [](const char* seconds) {
         return BatchOptions::parse({"--watch", "/in", "--settle", seconds}).settleSeconds;
@@ -636,7 +636,7 @@ TEST_F(BatchCommandTest, AQuietWatchTellsOnlyTheFailuresAndTheClosingLine) {
         tree.file(name);
     fileSystem = realFiles.get();
     const std::string in = tree.path("in");
-    // The second file printed is the third one there, b being removed while a prints.
+    // The second file printed is the third one there: b is removed in the pause after a.
     automation.failures["application2.FileOpen"] =
         "Cannot open \"" + in + "/c.mpp\": it is not a Microsoft Project file";
     int pauses = 0;
