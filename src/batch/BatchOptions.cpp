@@ -80,7 +80,7 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
                            "complete, and again when it changes; SIGTERM or\n"
                            "Ctrl+C ends the watch after the current file"},
         {"--settle SECONDS", "with --watch: a file is complete once its size and\n"
-                             "time have stayed the same that long (default: 2)"},
+                             "time have stayed the same that long (0 to 3600; default: 2)"},
         {"--watch-new-only", "with --watch: leave out the files there at the start"},
         {"--done DIR", "with --watch: move each printed input into DIR, never\n"
                        "replacing a file there (\"plan (2).mpp\")"},

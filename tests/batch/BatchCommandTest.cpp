@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -185,6 +186,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--watch", "/in", "--settle", "2s"},
                   "--settle must be a number of seconds, not \"2s\"",
                   true},
+        UsageCase{"SettleBelowNothing",
+                  {"--watch", "/in", "--settle", "-0.5"},
+                  "--settle must be a number of seconds, not \"-0.5\"",
+                  true},
+        UsageCase{"SettlePastAnHour",
+                  {"--watch", "/in", "--settle", "3600.5"},
+                  "--settle must be a number of seconds, not \"3600.5\"",
+                  true},
+        UsageCase{"ScaleWithPagesTall",
+                  {"--scale", "80", "--pages-tall", "2", "/plans/a.mpp"},
+                  "--scale cannot go with --pages-wide or --pages-tall",
+                  true},
+        UsageCase{"ScaleWithPagesWide",
+                  {"--pages-wide=1", "--scale=80", "/plans/a.mpp"},
+                  "--scale cannot go with --pages-wide or --pages-tall",
+                  true},
+        UsageCase{"ToBeforeFrom",
+                  {"--from", "2026-03-03", "--to", "2026-03-02", "/plans/a.mpp"},
+                  "--to must not be before --from",
+                  true},
+        UsageCase{"PdfFolderUnmadeInADryRun",
+                  {"--dry-run", "--printer", Pdf, "--pdf-folder", "/dev/null/pdfs", "/plans/a.mpp"},
+                  "the PDF folder /dev/null/pdfs cannot be made: Not a directory",
+                  false},
         UsageCase{"ListUnreadable",
                   {"--printer", "Office Laser", "--files-from", "/no/such/list.txt"},
                   "the list /no/such/list.txt cannot be read: No such file or directory",
@@ -237,6 +262,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{{"--ext", "mpp,xml"}, {"mpp", "xml"}},
                       ExtensionCase{{"--ext", "xml", "--ext=.mpx", "--ext", "xml"}, {"xml", "mpx"}},
                       ExtensionCase{{"--ext", "*"}, {"*"}}));
+
+// Values at the very ends of their ranges are taken as they are (a watch needs no other path).
+TEST(BatchOptionsTest, ValuesAtTheEndsOfTheirRangesAreTaken) {
+    const auto settle = [](const char* seconds) {
+        return BatchOptions::parse({"--watch", "/in", "--settle", seconds}).settleSeconds;
+    };
+    EXPECT_EQ(settle("0"), 0.0);
+    EXPECT_EQ(settle("3600"), 3600.0);
+    const auto callTimeout = [](const char* seconds) {
+        return BatchOptions::parse({"--call-timeout", seconds, "a.mpp"}).callTimeout;
+    };
+    EXPECT_EQ(callTimeout("1"), std::chrono::seconds(1));
+    EXPECT_EQ(callTimeout("86400"), std::chrono::seconds(86400));
+    // A whole number written with a leading nought is still that number.
+    EXPECT_EQ(callTimeout("086400"), std::chrono::seconds(86400));
+    // A timescale of one day.
+    const PrintPageSetup setup =
+        BatchOptions::parse({"--from", "2026-03-02", "--to=2026-03-02", "a.mpp"}).pageSetup;
+    EXPECT_TRUE(setup.fromDate && setup.toDate && *setup.fromDate == *setup.toDate);
+}
 
 TEST_F(BatchCommandTest, HelpVersionAndPrintersGoToStandardOutput) {
     EXPECT_EQ(run({"--help"}), BatchCommand::Success);
@@ -564,6 +609,61 @@ TEST_F(BatchCommandTest, TheReportHasALineForEveryFileAndForAnInterruptedOne) {
                          "/plans/bad.mpp\n");
 }
 
+// The watch of a folder with no other path: each file printed once complete, SIGTERM ending the
+// watch after the current file with exit status 0 and a closing line of what it did.
+TEST_F(BatchCommandTest, AWatchEndsOnSigtermAfterTheCurrentFileAndSumsUp) {
+    TempTree tree;
+    tree.file("in/a.mpp");
+    fileSystem = realFiles.get();
+    waiter.during = [] { std::raise(SIGTERM); };
+    const std::string in = tree.path("in");
+    EXPECT_EQ(run({"--watch", in, "--settle", "0", "--pause", "0", "--printer", "Office Laser"}),
+              BatchCommand::Success);
+    EXPECT_EQ(err.str(), "tandorel-batch: watching " + in +
+                             " for .mpp files; SIGTERM or Ctrl+C ends the watch\n"
+                             "Processing: " +
+                             in + "/a.mpp\ntandorel-batch: printed " + in +
+                             "/a.mpp\ntandorel-batch: watch of " + in +
+                             " ended: printed 1, failed 0\n");
+    EXPECT_THAT(waits(), ElementsAre("wait 1"));
+}
+
+// Quiet, the watch tells only the files that failed and, as one failed, the closing line; a file
+// removed before its print is told in the report only.
+TEST_F(BatchCommandTest, AQuietWatchTellsOnlyTheFailuresAndTheClosingLine) {
+    TempTree tree;
+    for (const char* name : {"in/a.mpp", "in/b.mpp", "in/c.mpp"})
+        tree.file(name);
+    fileSystem = realFiles.get();
+    const std::string in = tree.path("in");
+    // The second file printed is the third one there: b is removed in the pause after a.
+    automation.failures["application2.FileOpen"] =
+        "Cannot open \"" + in + "/c.mpp\": it is not a Microsoft Project file";
+    int pauses = 0;
+    waiter.during = [&] {
+        if (++pauses == 1)
+            std::filesystem::remove(tree.path("in/b.mpp"));
+        else
+            std::raise(SIGTERM);
+    };
+    const std::string report = tree.path("run.csv");
+    EXPECT_EQ(run({"--quiet", "--watch", in, "--settle", "0", "--pause", "0", "--printer",
+                   "Office Laser", "--report", report}),
+              BatchCommand::Success);
+    EXPECT_EQ(err.str(), "tandorel-batch: FAILED " + in +
+                             "/c.mpp: it is not a Microsoft Project file\n"
+                             "tandorel-batch: watch of " +
+                             in + " ended: printed 1, failed 1\n");
+    std::ifstream lines(report);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(lines, row);)
+        rows.push_back(std::regex_replace(row, std::regex(",[0-9]+\\.[0-9]{2},"), ",S,"));
+    EXPECT_THAT(rows,
+                ElementsAre("input,status,pdf,pages,seconds,reason", in + "/a.mpp,printed,,,S,",
+                            in + "/b.mpp,skipped,,,,removed before it was printed",
+                            in + "/c.mpp,failed,,,S,it is not a Microsoft Project file"));
+}
+
 TEST_F(BatchCommandTest, ARunningProjectStopsTheRunUnlessForced) {
     automation.runningInstance = Variant("Microsoft Project");
     EXPECT_EQ(run({"--printer", "Office Laser", "/plans/a.mpp"}), BatchCommand::Failed);
@@ -582,6 +682,11 @@ TEST_F(BatchCommandTest, ThePdfFolderIsTheGivenOneTheStoredOneOrTheDesktop) {
     EXPECT_EQ(outputFile(), home.path("pdfs/a.pdf"));
     EXPECT_THAT(err.str(), HasSubstr("made the PDF folder " + home.path("pdfs") + "\n"));
     EXPECT_THAT(err.str(), HasSubstr(", PDFs in " + home.path("pdfs") + "\n"));
+    // A folder that is there already is not made.
+    err.str("");
+    EXPECT_EQ(run({"--printer", Pdf, "--pdf-folder=~/pdfs", "/plans/b.mpp"}),
+              BatchCommand::Success);
+    EXPECT_THAT(err.str(), Not(HasSubstr("made the PDF folder")));
 
     const std::filesystem::path working = std::filesystem::current_path();
     std::filesystem::current_path(home.root());
