@@ -246,6 +246,10 @@ GanttLayout GanttLayout::compute(const Schedule& schedule, const Options& option
     }
     if (*last < *first)
         std::swap(*first, *last);
+    // An end date given without a time of day takes in the whole of that day, also where the
+    // timescale counts hours.
+    if (options.toDate && *last == last->startOfDay())
+        last->minutes += ScheduleTime::MinutesPerDay - 1;
     // No timescale wider than a century, whatever dates a file holds.
     constexpr std::int64_t century = 36525 * ScheduleTime::MinutesPerDay;
     if (last->minutes - first->minutes > century)

@@ -292,6 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Four hours stretched across the page, from the quarter day that holds the first.
         SpanCase{"AMorning", at(2024, 3, 4, 8), at(2024, 3, 4, 12), noEdit, Unit::Hour,
                  at(2024, 3, 4, 6), at(2024, 3, 4, 13)},
+        // Two days given by their dates alone: the second is shown to its end.
+        SpanCase{"TwoDaysByTheirDates", at(2024, 3, 11), at(2024, 3, 12), noEdit, Unit::QuarterDay,
+                 at(2024, 3, 11), at(2024, 3, 13)},
         // From the first bar's week; a day of room follows the 15th.
         SpanCase{
             "OnlyTheEnd", {}, at(2024, 3, 15), noEdit, Unit::Day, at(2024, 3, 4), at(2024, 3, 17)},
