@@ -55,7 +55,7 @@ const std::vector<BatchOptions::OptionLine>& BatchOptions::optionHelp() {
         {"--pages-tall N", "fit the chart to N pages down (1 to 100), never below a legible\n"
                            "size"},
         {"--from DATE", "print the timescale from this date (YYYY-MM-DD)"},
-        {"--to DATE", "print the timescale up to this date (YYYY-MM-DD)"},
+        {"--to DATE", "print the timescale up to the end of this date (YYYY-MM-DD)"},
         {"--view NAME", "apply this view before printing each file (default: the view the\n"
                         "file was saved in); the project server draws \"Gantt Chart\",\n"
                         "\"Tracking Gantt\" and \"Detail Gantt\"; Microsoft Project knows\n"
