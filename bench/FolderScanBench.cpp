@@ -86,29 +86,9 @@ double cpuSeconds(int who) {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs find and counts the lines it prints; the seconds it took, and the processor seconds.
-double timeFind(const QString& root, long& found, double& cpu) {
-    const std::string command = "find '" + root.toStdString() + "' -type f -iname '*.mpp'";
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    FILE* pipe = popen(command.c_str(), "r");
-    found = 0;
-    if (!pipe)
-        return -1;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe))
-        ++found;
-    pclose(pipe);
-    cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
-    return timer.nsecsElapsed() / 1e9;
-}
-
-// Runs the command's dry run on the tree and counts the files it lists; the seconds it took, and
-// the processor seconds.
-double timeBatch(const QString& root, long& found, double& cpu) {
-    const std::string command = "'" + QApplication::applicationDirPath().toStdString() +
-                                "/tandorel-batch' --dry-run --ext mpp '" + root.toStdString() + "'";
+// Runs a shell command and counts the lines it prints (-1 when it fails); the seconds it took,
+// and the processor seconds.
+double timeLines(const std::string& command, long& found, double& cpu) {
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -123,6 +103,18 @@ double timeBatch(const QString& root, long& found, double& cpu) {
         found = -1;
     cpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     return timer.nsecsElapsed() / 1e9;
+}
+
+// find's count of the tree's .mpp files.
+double timeFind(const QString& root, long& found, double& cpu) {
+    return timeLines("find '" + root.toStdString() + "' -type f -iname '*.mpp'", found, cpu);
+}
+
+// The command's dry run on the tree: the files it lists.
+double timeBatch(const QString& root, long& found, double& cpu) {
+    return timeLines("'" + QApplication::applicationDirPath().toStdString() +
+                         "/tandorel-batch' --dry-run --ext mpp '" + root.toStdString() + "'",
+                     found, cpu);
 }
 
 } // namespace

@@ -398,20 +398,6 @@ void PrintTo(const PageOptionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The PDF's first page size in points, as pdfinfo reads it: "842 x 595".
-std::string pageSizeOf(const std::string& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
-    if (!process.waitForFinished(30000))
-        return {};
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QStringLiteral("Page size:"))) {
-            const QStringList words = line.simplified().split(' ');
-            return words.value(2).toStdString() + " x " + words.value(4).toStdString();
-        }
-    return {};
-}
-
 class PageOptionRuns : public BatchRunTest, public ::testing::WithParamInterface<PageOptionCase> {};
 
 // Each page option reaches the printout: the paper and its orientation, a scale or a fit to
@@ -434,7 +420,7 @@ TEST_P(PageOptionRuns, SetUpThePagesOrRefuseBeforeTheFirstFile) {
         EXPECT_THAT(outcome.err, ::testing::Not(HasSubstr("plan.xml")));
         return;
     }
-    EXPECT_EQ(pageSizeOf(pdf), c.pageSize);
+    EXPECT_EQ(pdfPageSize(QString::fromStdString(pdf)), c.pageSize);
     const QString text = pdfText(QString::fromStdString(pdf));
     EXPECT_EQ(text.count('\f'), c.pages) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of %1").arg(c.pages)));

@@ -103,20 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, ProtocolJsonDepthTest,
 
 namespace {
 
-// The PDF's first page size in points, as pdfinfo reads it: "842 x 1191".
-std::string pageSizeOf(const QString& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!process.waitForFinished(30000))
-        return {};
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QStringLiteral("Page size:"))) {
-            const QStringList words = line.simplified().split(' ');
-            return words.value(2).toStdString() + " x " + words.value(4).toStdString();
-        }
-    return {};
-}
-
 struct SetupCase {
     const char* name;
     std::string calls; // requests before FilePrint, one a line
@@ -175,7 +161,7 @@ TEST_P(PageSetupThroughTheProtocol, SetsUpThePagesFilePrintPrints) {
         EXPECT_EQ(last["ok"], true) << last.dump();
     }
     ASSERT_EQ(call("FilePrint", "")["ok"], true);
-    EXPECT_EQ(pageSizeOf(QString::fromStdString(pdf)), c.pageSize);
+    EXPECT_EQ(pdfPageSize(QString::fromStdString(pdf)), c.pageSize);
     EXPECT_TRUE(pdfText(QString::fromStdString(pdf)).contains(QString::fromLatin1(c.firstPage)))
         << c.firstPage;
 }

@@ -26,14 +26,20 @@ std::uint32_t get32(const Bytes& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
+// An item's size: the first word of its header, as later versions write it; Project 98 differs.
+std::uint32_t sizeInFirstWord(const Bytes& props, std::size_t at) {
+    return get32(props, at);
+}
+
 // A Props stream with only the items whose keys are kept.
-Bytes trimmedProps(const Bytes& props, const std::set<std::uint32_t>& keep) {
+Bytes trimmedProps(const Bytes& props, const std::set<std::uint32_t>& keep,
+                   std::uint32_t (*sizeOf)(const Bytes&, std::size_t) = sizeInFirstWord) {
     Bytes out(props.begin(), props.begin() + 16);
     const std::size_t count = props[12] | props[13] << 8;
     std::size_t kept = 0;
     std::size_t at = 16;
     for (std::size_t i = 0; i < count && at + 12 <= props.size(); ++i) {
-        const std::uint32_t size = get32(props, at);
+        const std::uint32_t size = sizeOf(props, at);
         const std::uint32_t key = get32(props, at + 4);
         const std::size_t end = at + 12 + size + (size & 1);
         if (end > props.size())
@@ -157,28 +163,11 @@ Bytes cutDown(const std::string& path, const std::string& suffix) {
 // A Project 98 Props stream with only the items whose keys are kept: an item's size is its
 // header's first word when the key's third byte is 0x40, else its third (0x10000: four bytes).
 Bytes trimmedProps8(const Bytes& props, const std::set<std::uint32_t>& keep) {
-    Bytes out(props.begin(), props.begin() + 16);
-    const std::size_t count = props[12] | props[13] << 8;
-    std::size_t kept = 0;
-    std::size_t at = 16;
-    for (std::size_t i = 0; i < count && at + 12 <= props.size(); ++i) {
-        const std::uint32_t key = get32(props, at + 4);
-        const std::uint32_t third = get32(props, at + 8);
-        const std::uint32_t size =
-            third == 0x10000 ? 4 : ((key >> 16 & 0xFF) == 0x40 ? get32(props, at) : third);
-        const std::size_t end = at + 12 + size + (size & 1);
-        if (end > props.size())
-            break;
-        if (keep.contains(key)) {
-            out.insert(out.end(), props.begin() + static_cast<long>(at),
-                       props.begin() + static_cast<long>(end));
-            ++kept;
-        }
-        at = end;
-    }
-    out[12] = static_cast<std::uint8_t>(kept);
-    out[13] = static_cast<std::uint8_t>(kept >> 8);
-    return out;
+    return trimmedProps(props, keep, [](const Bytes& items, std::size_t at) {
+        const std::uint32_t key = get32(items, at + 4);
+        const std::uint32_t third = get32(items, at + 8);
+        return third == 0x10000 ? 4u : ((key >> 16 & 0xFF) == 0x40 ? get32(items, at) : third);
+    });
 }
 
 Bytes head(const Bytes& bytes, std::size_t length) {
